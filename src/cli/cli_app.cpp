@@ -1,0 +1,107 @@
+#include "cli/cli_app.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/cli_context.h"
+#include "core/ledgerdb/database.h"
+
+namespace chenglan::cli {
+namespace {
+
+const std::set<std::string> kValueOptions = {
+    "home",  "format", "set",   "user",    "password", "date",          "name",
+    "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed"};
+
+constexpr const char* kUsage =
+    "Usage: chenglan-cli [--home DIR] [--format table|csv|json] COMMAND ...\n"
+    "\n"
+    "Account sets:\n"
+    "  set list                         list the account sets\n"
+    "  set create --name N --year Y --month M [--lengths 4,3,2,2,2,2]\n"
+    "             [--same-reviewer yes|no] [--edit-others yes|no] [--post-unreviewed yes|no]\n"
+    "  set delete CODE [--yes] [--password P]   (the administrator's password)\n"
+    "\n"
+    "Inside an account set (--set CODE --user NAME [--password P] [--date YYYY-MM-DD]):\n"
+    "  login                            log in and show the session\n"
+    "  chart list [--level N]           the chart of accounts\n"
+    "  log list                         the operation log, newest first\n"
+    "\n"
+    "The program folder is --home DIR, else $CHENGLAN_HOME, else ~/.local/share/chenglan.\n"
+    "The password may also come from $CHENGLAN_PASSWORD or a terminal prompt.\n"
+    "Use COMMAND --help for the options of one command.\n";
+
+}  // namespace
+
+std::string terminalText(const std::string& message) {
+    std::string out;
+    for (char c : message) out += c == '\r' ? '\n' : c;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+ErrorSink Context::errorSink(const std::string& setName) {
+    return [this, setName](const std::string& text) { errorLog.append(setName, text); };
+}
+
+Asker Context::asker() {
+    return [this](const Question& q) {
+        if (args.flag("yes")) return true;
+        if (args.flag("no")) return false;
+        if (terminal.askYesNo)
+            if (auto a = terminal.askYesNo(terminalText(q.text), q.defaultYes)) return *a;
+        return q.defaultYes;
+    };
+}
+
+std::string Context::password() {
+    if (auto p = args.option("password")) return *p;
+    if (const char* env = std::getenv("CHENGLAN_PASSWORD")) return env;
+    if (terminal.readSecret)
+        if (auto p = terminal.readSecret("密码: ")) return *p;
+    return {};
+}
+
+void Context::check(const Outcome& outcome) {
+    if (!outcome.ok) throw CommandFailed(outcome.message);
+}
+
+int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
+           const Terminal& terminal) {
+    try {
+        Args args(argv, kValueOptions);
+        const auto& words = args.positional();
+        if (words.empty()) {
+            if (args.flag("help")) {
+                out << kUsage;
+                return 0;
+            }
+            throw UsageError("no command given");
+        }
+        ProgramHome home = ProgramHome::resolve(args.option("home"));
+        Context ctx{home, parseFormat(args.option("format").value_or("table")), args, out, err,
+                    terminal, ErrorLog(home.folder())};
+        if (words[0] == "set") return setCommand(ctx);
+        if (words[0] == "login" || words[0] == "chart" || words[0] == "log")
+            return sessionCommand(ctx, words[0]);
+        if (words[0] == "help") {
+            out << kUsage;
+            return 0;
+        }
+        throw UsageError("unknown command '" + words[0] + "'");
+    } catch (const UsageError& e) {
+        err << "chenglan-cli: " << e.what() << "\n\n" << kUsage;
+        return 2;
+    } catch (const std::invalid_argument& e) {
+        err << "chenglan-cli: " << e.what() << '\n';
+        return 2;
+    } catch (const CommandFailed& e) {
+        err << terminalText(e.what()) << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        err << "chenglan-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace chenglan::cli

@@ -1,0 +1,127 @@
+// Commands that work inside an account set as a logged-in operator.
+
+#include <fmt/format.h>
+
+#include "cli/cli_context.h"
+#include "core/ledgerdb/database.h"
+#include "core/shell/login.h"
+#include "core/shell/operation_log.h"
+#include "core/shell/rights.h"
+
+namespace chenglan::cli {
+namespace {
+
+struct LoggedIn {
+    OpenedAccountSet set;
+    Session session;
+};
+
+// Opens --set and logs --user in, as the account-set and operator windows do.
+LoggedIn openAndLogin(Context& ctx) {
+    const std::string code = ctx.args.require("set");
+    const std::string user = ctx.args.require("user");
+    AccountSets sets(ctx.home, ctx.errorSink());
+    OpenResult opened = sets.open(code);
+    ctx.check(opened.outcome);
+    OpenedAccountSet set = std::move(*opened.set);
+    auto op = findOperator(set.db, user);
+    if (!op) throw CommandFailed("操作员不存在: " + user);
+
+    std::chrono::year_month_day date{};
+    if (auto d = ctx.args.option("date")) {
+        auto parsed = parseIsoDate(*d);
+        if (!parsed) throw UsageError("--date needs a date YYYY-MM-DD, not '" + *d + "'");
+        date = *parsed;
+    } else {
+        const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
+        date = proposedLoginDate(settings.loginTime, set.info.currentYear, set.info.currentMonth,
+                                 localToday());
+    }
+    LoginResult r = login(set.db, ctx.home, set.entry.code, set.entry.name, set.info,
+                          {op->id, ctx.password(), date});
+    ctx.check(r.outcome);
+    return {std::move(set), std::move(*r.session)};
+}
+
+void rejectUnknown(const Args& args, std::set<std::string> known) {
+    known.insert({"home", "format", "help", "set", "user", "password", "date"});
+    auto extra = args.unknown(known);
+    if (!extra.empty()) throw UsageError("unknown option " + extra.front());
+}
+
+int showLogin(Context& ctx) {
+    rejectUnknown(ctx.args, {});
+    LoggedIn li = openAndLogin(ctx);
+    const Session& s = li.session;
+    std::string rights;
+    for (int i = 0; i < kRightCount; ++i) {
+        if (!s.rights[i]) continue;
+        if (!rights.empty()) rights += ";";
+        rights += rightDefinitions()[i].caption;
+    }
+    TextTable t{{{"field"}, {"value"}},
+                {{"set", s.setCode},
+                 {"set_name", s.setName},
+                 {"operator", s.operatorName},
+                 {"login_date", isoDate(s.loginDate)},
+                 {"period", fmt::format("{}-{:02d}", s.info.currentYear, s.info.currentMonth)},
+                 {"start_period", fmt::format("{}-{:02d}", s.info.startYear, s.info.startMonth)},
+                 {"rights", rights}}};
+    render(ctx.out, t, ctx.format);
+    return 0;
+}
+
+int chartList(Context& ctx) {
+    rejectUnknown(ctx.args, {"level"});
+    const auto level = ctx.args.intOption("level");
+    if (level && (*level < 1 || *level > 6)) throw UsageError("--level takes 1 to 6");
+    LoggedIn li = openAndLogin(ctx);
+    Statement st = li.set.db.prepare(
+        "SELECT itembm, itemmc, zl, jhd, kmjc, shortmc FROM iteminfo "
+        "WHERE ?1 IS NULL OR kmjc = ?1 ORDER BY itembm");
+    st.bind(1, level);
+    TextTable t{{{"code"}, {"name"}, {"class", true}, {"direction"}, {"level", true}, {"mnemonic"}},
+                {}};
+    while (st.step())
+        t.rows.push_back({st.text(0), st.text(1), std::to_string(st.integer(2)),
+                          st.integer(3) == 1 ? "借" : "贷", std::to_string(st.integer(4)),
+                          st.text(5)});
+    render(ctx.out, t, ctx.format);
+    return 0;
+}
+
+int logList(Context& ctx) {
+    rejectUnknown(ctx.args, {});
+    LoggedIn li = openAndLogin(ctx);
+    TextTable t{{{"id", true}, {"operator"}, {"title"}, {"time"}}, {}};
+    for (const auto& e : listOperationLog(li.set.db))
+        t.rows.push_back({std::to_string(e.id), e.operatorName, e.title, e.time});
+    render(ctx.out, t, ctx.format);
+    return 0;
+}
+
+}  // namespace
+
+std::string sessionHelp() {
+    return "Usage (inside an account set):\n"
+           "  chenglan-cli --set CODE --user NAME [--password P] [--date YYYY-MM-DD] login\n"
+           "  chenglan-cli --set CODE --user NAME ... chart list [--level N]\n"
+           "  chenglan-cli --set CODE --user NAME ... log list\n"
+           "Options: --format table|csv|json. Without --date the login date is proposed as the\n"
+           "operator window does. The password may come from $CHENGLAN_PASSWORD.\n";
+}
+
+int sessionCommand(Context& ctx, const std::string& command) {
+    const auto& words = ctx.args.positional();
+    if (ctx.args.flag("help")) {
+        ctx.out << sessionHelp();
+        return 0;
+    }
+    if (command == "login") return showLogin(ctx);
+    const std::string sub = words.size() > 1 ? words[1] : "";
+    if (command == "chart" && sub == "list") return chartList(ctx);
+    if (command == "log" && sub == "list") return logList(ctx);
+    throw UsageError("unknown command '" + command + (sub.empty() ? "" : " " + sub) + "'");
+}
+
+}  // namespace chenglan::cli

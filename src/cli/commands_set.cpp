@@ -1,0 +1,89 @@
+// set list | set create | set delete
+
+#include <sstream>
+
+#include "cli/cli_context.h"
+
+namespace chenglan::cli {
+namespace {
+
+std::array<int, 6> parseLengths(const std::string& text) {
+    std::array<int, 6> out{};
+    std::stringstream in(text);
+    std::string part;
+    std::size_t n = 0;
+    while (std::getline(in, part, ',')) {
+        if (n >= out.size() || part.empty() || part.size() > 2 ||
+            part.find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError("--lengths takes six numbers such as 4,3,2,2,2,2");
+        out[n++] = std::stoi(part);
+    }
+    if (n != out.size()) throw UsageError("--lengths takes six numbers such as 4,3,2,2,2,2");
+    return out;
+}
+
+void rejectUnknown(const Args& args, std::set<std::string> known) {
+    known.insert({"home", "format", "help"});
+    auto extra = args.unknown(known);
+    if (!extra.empty()) throw UsageError("unknown option " + extra.front());
+}
+
+}  // namespace
+
+std::string setHelp() {
+    return "Usage:\n"
+           "  chenglan-cli set list [--format table|csv|json]\n"
+           "  chenglan-cli set create --name N --year Y --month M [--lengths 4,3,2,2,2,2]\n"
+           "      [--same-reviewer yes|no] [--edit-others yes|no] [--post-unreviewed yes|no]\n"
+           "  chenglan-cli set delete CODE [--yes|--no] [--password P]\n"
+           "Deleting asks for the administrator's password and a confirmation.\n";
+}
+
+int setCommand(Context& ctx) {
+    const auto& words = ctx.args.positional();
+    if (ctx.args.flag("help") || words.size() < 2) {
+        if (!ctx.args.flag("help")) throw UsageError("set needs list, create or delete");
+        ctx.out << setHelp();
+        return 0;
+    }
+    AccountSets sets(ctx.home, ctx.errorSink());
+    const std::string& sub = words[1];
+    if (sub == "list") {
+        rejectUnknown(ctx.args, {});
+        TextTable t{{{"code"}, {"name"}, {"current"}}, {}};
+        const std::string current = sets.currentCode();
+        for (const auto& e : sets.list())
+            t.rows.push_back({e.code, e.name, e.code == current ? "*" : ""});
+        render(ctx.out, t, ctx.format);
+        return 0;
+    }
+    if (sub == "create") {
+        rejectUnknown(ctx.args,
+                      {"name", "year", "month", "lengths", "same-reviewer", "edit-others",
+                       "post-unreviewed"});
+        CreateRequest req;
+        req.name = ctx.args.require("name");
+        req.year = ctx.args.intOption("year").value_or(0);
+        if (!ctx.args.option("year")) throw UsageError("missing option --year");
+        req.month = ctx.args.intOption("month").value_or(1);
+        if (auto l = ctx.args.option("lengths")) req.segments = parseLengths(*l);
+        req.sameReviewerAllowed = ctx.args.yesNoOption("same-reviewer").value_or(true);
+        req.editOthersAllowed = ctx.args.yesNoOption("edit-others").value_or(true);
+        req.postUnreviewedAllowed = ctx.args.yesNoOption("post-unreviewed").value_or(false);
+        CreateResult r = sets.create(req);
+        ctx.check(r.outcome);
+        ctx.err << terminalText(r.outcome.message) << '\n';
+        ctx.out << r.code << '\n';
+        return 0;
+    }
+    if (sub == "delete") {
+        rejectUnknown(ctx.args, {"yes", "no", "password"});
+        if (words.size() < 3) throw UsageError("set delete needs the account-set code");
+        const std::string password = ctx.password();
+        ctx.check(sets.remove(words[2], password, ctx.asker()));
+        return 0;
+    }
+    throw UsageError("unknown set command '" + sub + "'");
+}
+
+}  // namespace chenglan::cli

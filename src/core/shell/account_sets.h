@@ -1,0 +1,93 @@
+#pragma once
+// The list of account sets (Config.ini) and their creation, opening and
+// deletion.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ledgerdb/database.h"
+#include "core/ledgerdb/error_sink.h"
+#include "core/shell/account_set_info.h"
+#include "core/shell/outcome.h"
+#include "core/shell/program_home.h"
+#include "core/shell/settings.h"
+
+namespace chenglan {
+
+inline constexpr const char* kMsgConnectFailed = "数据库连接失败！    ";
+inline constexpr const char* kMsgInitFailed = "系统初始化信息失败,请重新登录系统!";
+inline constexpr const char* kMsgNameMissing = "请输入帐套名称。   ";
+inline constexpr const char* kMsgNameInUse = "帐套名称已经存在,请更改!";
+inline constexpr const char* kMsgCopyFailed = "建立帐套出现错误。   ";
+inline constexpr const char* kMsgCreateConnectFailed = "数据库连接失败！ 帐套建立失败 ";
+inline constexpr const char* kMsgCreateFailed = "帐套建立失败!";
+inline constexpr const char* kMsgCreated =
+    "建立账套成功!\r\r您也可以从菜单项(基础资料->科目年初数据)中进入期初数据录入!";
+inline constexpr const char* kMsgCodeStartsWithDigit = "帐套代码第一位不能用数字";
+inline constexpr const char* kMsgConfirmDelete = "确实要删除吗?    ";
+inline constexpr const char* kMsgYearTooEarly = "会计年度必须大于1990!";
+
+struct CreateRequest {
+    std::string name;
+    int year = 0;
+    int month = 1;
+    // Levels 1..3 are fixed at 4, 3, 2; levels 4..6 take 1..3 digits.
+    std::array<int, CodeStructure::kLevels> segments{4, 3, 2, 2, 2, 2};
+    bool sameReviewerAllowed = true;
+    bool editOthersAllowed = true;
+    bool postUnreviewedAllowed = false;
+};
+
+struct CreateResult {
+    Outcome outcome;
+    std::string code;  // the new account set's code on success
+};
+
+// An account set opened for work: its connection and its information.
+struct OpenedAccountSet {
+    AccountSetEntry entry;
+    Database db;
+    AccountSetInfo info;
+};
+
+struct OpenResult {
+    Outcome outcome;
+    bool fatal = false;  // the program must end (unusable account-set information)
+    std::optional<OpenedAccountSet> set;
+};
+
+class AccountSets {
+public:
+    AccountSets(ProgramHome home, ErrorSink errorLog = {});
+
+    const ProgramHome& home() const { return home_; }
+    std::vector<AccountSetEntry> list() const;
+    std::string currentCode() const;
+    // The code a new account set gets: X + the next entry number, three digits.
+    std::string proposedCode() const;
+    DbKey key() const;
+
+    CreateResult create(const CreateRequest& request);
+    // Connects, upgrades, remembers the code as current and reads ztxx.
+    OpenResult open(const std::string& code);
+    // Deletes an account set after the administrator's password was given.
+    Outcome remove(const std::string& code, const std::string& adminPassword, const Asker& ask);
+
+private:
+    IniFile loadConfig() const;
+    void saveConfig(const IniFile& ini) const;
+    std::optional<AccountSetEntry> findEntry(const std::string& code) const;
+
+    ProgramHome home_;
+    ErrorSink errorLog_;
+};
+
+// The check of the code field: a code may not start with a digit.
+std::optional<std::string> checkAccountSetCode(const std::string& code);
+
+// Re-hashes passwords that an older file kept in clear text.
+void hashClearTextPasswords(Database& db);
+
+}  // namespace chenglan

@@ -1,0 +1,75 @@
+#pragma once
+// An INI document kept line by line, so that saving it changes only what was
+// set or removed: comments, blank lines, unknown lines, order and the spelling
+// of existing names survive a load/save round trip.
+//
+// Section and key names match without regard to ASCII case; other bytes (such
+// as Chinese names) compare exactly. A key's value is the text after the first
+// '=', verbatim. With repeated sections or keys, the first occurrence wins.
+// Lines above the first section header are kept but not addressable.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace chenglan {
+
+class IniFile {
+  public:
+    // A missing file gives an empty document. Reads UTF-8 (a BOM is dropped) and
+    // falls back to GBK for bytes that are not UTF-8. Throws std::runtime_error
+    // when the file exists but cannot be read or decoded.
+    static IniFile load(const std::filesystem::path& path);
+
+    // Writes UTF-8 without BOM, "\n" line ends, through path + ".tmp" renamed over
+    // the target, so a crash leaves either the old or the new file. Creates the
+    // parent folder. Throws std::system_error on failure.
+    void save(const std::filesystem::path& path) const;
+
+    std::string get(std::string_view section, std::string_view key,
+                    std::string_view def = "") const;
+    // A missing or non-numeric value gives the default; blanks around the number
+    // are allowed.
+    int getInt(std::string_view section, std::string_view key, int def) const;
+    // Integers (non-zero is true) or "true"/"false" in any case; else the default.
+    bool getBool(std::string_view section, std::string_view key, bool def) const;
+    bool hasKey(std::string_view section, std::string_view key) const;
+
+    // New keys go after the last entry of their section, new sections at the end.
+    // Throws std::invalid_argument for names or values that could not be read
+    // back as written (line breaks, '=' in a key, ']' in a section name, ...).
+    void set(std::string_view section, std::string_view key, std::string_view value);
+    void setInt(std::string_view section, std::string_view key, int value);
+    void setBool(std::string_view section, std::string_view key, bool value);
+    // Removes every occurrence of the key in the section.
+    void removeKey(std::string_view section, std::string_view key);
+
+    // Names in file order, each once, in the spelling of the first occurrence.
+    std::vector<std::string> sections() const;
+    std::vector<std::string> keys(std::string_view section) const;
+
+  private:
+    struct Line {
+        bool isEntry = false;
+        std::string text;  // whole line, or for an entry the text before '='
+        std::string value;
+    };
+    struct Section {
+        bool hasHeader = false;
+        std::string name;  // trimmed, as spelled in the file
+        std::string header;
+        std::vector<Line> lines;
+    };
+
+    void parse(std::string_view text);
+    const Line* find(std::string_view section, std::string_view key) const;
+    Line* find(std::string_view section, std::string_view key) {
+        return const_cast<Line*>(std::as_const(*this).find(section, key));
+    }
+
+    std::vector<Section> sections_;
+};
+
+}  // namespace chenglan

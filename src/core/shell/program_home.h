@@ -1,0 +1,29 @@
+#pragma once
+// The program folder and the files and folders kept under it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chenglan {
+
+class ProgramHome {
+  public:
+    explicit ProgramHome(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // --home DIR, else $CHENGLAN_HOME, else the user's data folder
+    // ($XDG_DATA_HOME/chenglan or ~/.local/share/chenglan).
+    static ProgramHome resolve(const std::optional<std::string>& homeArgument);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path configFile() const { return folder_ / "Config.ini"; }
+    std::filesystem::path dataFolder() const { return folder_ / "data"; }
+    std::filesystem::path accountSetFile(std::string_view code) const;
+    std::filesystem::path templateFile() const { return dataFolder() / "test2.db"; }
+    std::filesystem::path tempFolder() const { return folder_ / "Temp"; }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace chenglan

@@ -1,0 +1,20 @@
+#pragma once
+// Conversions between UTF-8 (the program's text) and GBK (code page 936,
+// which older configuration and log files were written in).
+
+#include <string>
+#include <string_view>
+
+namespace chenglan {
+
+// Strict UTF-8: rejects overlong forms, surrogates and code points above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
+// Reads as GB18030, a superset of GBK, so every file in code page 936 decodes.
+// Throws std::runtime_error on bytes that are not valid in that encoding.
+std::string gbkToUtf8(std::string_view gbk);
+
+// Throws std::runtime_error on invalid UTF-8 or characters that GBK lacks.
+std::string utf8ToGbk(std::string_view utf8);
+
+}  // namespace chenglan
