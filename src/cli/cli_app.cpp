@@ -11,7 +11,8 @@ namespace {
 
 const std::set<std::string> kValueOptions = {
     "home",  "format", "set",   "user",    "password", "date",          "name",
-    "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed"};
+    "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed",
+    "rights", "old", "new", "new-password", "operator", "from", "to", "keyword"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json] COMMAND ...\n"
@@ -82,7 +83,9 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         Context ctx{home, parseFormat(args.option("format").value_or("table")), args, out, err,
                     terminal, ErrorLog(home.folder())};
         if (words[0] == "set") return setCommand(ctx);
-        if (words[0] == "login" || words[0] == "chart" || words[0] == "log")
+        if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||
+            words[0] == "operator" || words[0] == "backup" || words[0] == "restore" ||
+            words[0] == "compact")
             return sessionCommand(ctx, words[0]);
         if (words[0] == "help") {
             out << kUsage;

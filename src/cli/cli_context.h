@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/account_sets.h"
+#include "core/shell/account_set_info.h"
 #include "core/shell/error_log.h"
 #include "core/shell/outcome.h"
 #include "core/shell/program_home.h"
@@ -43,7 +44,25 @@ struct Context {
 // The message text as a terminal shows it: the box's \r line breaks become \n.
 std::string terminalText(const std::string& message);
 
+// A logged-in operator inside the account set of --set.
+struct LoggedIn {
+    OpenedAccountSet set;
+    Session session;
+};
+// Opens --set and logs --user in, as the account-set and operator windows do.
+LoggedIn openAndLogin(Context& ctx);
+// Refuses with "您没有使用授权！  " when the operator's rights do not cover the command.
+void requireCommand(const Session& session, std::string_view command);
+// Usage error for options outside `known` and the options every set command takes.
+void rejectUnknownInSet(const Args& args, std::set<std::string> known);
+
 int setCommand(Context& ctx);
+// log filter|delete (log list is a session command).
+int logCommand(Context& ctx, const std::string& sub);
+// operator list|add|set-rights|passwd|clear-password|delete
+int operatorCommand(Context& ctx, const std::string& sub);
+// backup [FILE] | restore FILE | compact
+int backupCommand(Context& ctx, const std::string& command);
 int sessionCommand(Context& ctx, const std::string& command);
 std::string sessionHelp();
 std::string setHelp();

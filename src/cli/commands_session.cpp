@@ -9,14 +9,7 @@
 #include "core/shell/rights.h"
 
 namespace chenglan::cli {
-namespace {
 
-struct LoggedIn {
-    OpenedAccountSet set;
-    Session session;
-};
-
-// Opens --set and logs --user in, as the account-set and operator windows do.
 LoggedIn openAndLogin(Context& ctx) {
     const std::string code = ctx.args.require("set");
     const std::string user = ctx.args.require("user");
@@ -43,10 +36,20 @@ LoggedIn openAndLogin(Context& ctx) {
     return {std::move(set), std::move(*r.session)};
 }
 
-void rejectUnknown(const Args& args, std::set<std::string> known) {
-    known.insert({"home", "format", "help", "set", "user", "password", "date"});
+void requireCommand(const Session& session, std::string_view command) {
+    if (!commandAllowed(session.rights, command)) throw CommandFailed(kMsgNoRight);
+}
+
+void rejectUnknownInSet(const Args& args, std::set<std::string> known) {
+    known.insert({"home", "format", "help", "set", "user", "password", "date", "yes", "no"});
     auto extra = args.unknown(known);
     if (!extra.empty()) throw UsageError("unknown option " + extra.front());
+}
+
+namespace {
+
+void rejectUnknown(const Args& args, std::set<std::string> known) {
+    rejectUnknownInSet(args, std::move(known));
 }
 
 int showLogin(Context& ctx) {
@@ -121,6 +124,10 @@ int sessionCommand(Context& ctx, const std::string& command) {
     const std::string sub = words.size() > 1 ? words[1] : "";
     if (command == "chart" && sub == "list") return chartList(ctx);
     if (command == "log" && sub == "list") return logList(ctx);
+    if (command == "log") return logCommand(ctx, sub);
+    if (command == "operator") return operatorCommand(ctx, sub);
+    if (command == "backup" || command == "restore" || command == "compact")
+        return backupCommand(ctx, command);
     throw UsageError("unknown command '" + command + (sub.empty() ? "" : " " + sub) + "'");
 }
 

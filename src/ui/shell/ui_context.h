@@ -1,0 +1,31 @@
+#pragma once
+// What every window of the program is handed: where the program lives, the
+// message boxes and the error reporting. Passed explicitly, never global.
+
+#include <QString>
+#include <functional>
+
+#include "core/shell/error_log.h"
+#include "core/shell/program_home.h"
+#include "ui/ledgerdb/message_boxes.h"
+
+class QWidget;
+
+namespace chenglan::ui {
+
+struct UiContext {
+    ProgramHome home;
+    MessageBoxes& boxes;
+    // Writes a caught error ("Tclass.Handler--" + text) to Errlog.ini and shows
+    // the error window; tests replace the showing part.
+    std::function<void(QWidget* parent, const QString& taggedText)> reportError;
+    QString accountSetName;  // for the error log key; empty before a set is open
+
+    ErrorSink errorSink(QWidget* parent) {
+        return [this, parent](const std::string& t) {
+            if (reportError) reportError(parent, QString::fromStdString(t));
+        };
+    }
+};
+
+}  // namespace chenglan::ui
