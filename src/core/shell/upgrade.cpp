@@ -51,7 +51,7 @@ std::vector<UpgradeStep> buildSteps() {
 }
 
 void runStep(Database& db, const UpgradeStep& step) {
-    // MUTANT
+    Transaction tx(db);
     for (const auto& sql : step.statements) {
         // A savepoint per statement lets a failing one be skipped alone.
         Transaction one(db);
@@ -61,7 +61,7 @@ void runStep(Database& db, const UpgradeStep& step) {
         } catch (const DbError&) {
         }
     }
-
+    tx.commit();
 }
 
 }  // namespace
