@@ -81,7 +81,8 @@ LoginResult login(Database& db, const ProgramHome& home, const std::string& setC
                   const std::string& setName, const AccountSetInfo& info,
                   const LoginRequest& request) {
     LoginResult result;
-    if (!checkOperatorPassword(db, request.operatorId, request.password)) {
+    if (!request.passwordProved &&
+        !checkOperatorPassword(db, request.operatorId, request.password)) {
         result.outcome = Outcome::failure(kMsgWrongPassword);
         return result;
     }

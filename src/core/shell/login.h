@@ -48,6 +48,9 @@ struct LoginRequest {
     int operatorId = 0;
     std::string password;
     std::chrono::year_month_day date{};
+    // The period change of a logged-in operator asks only for the date: the
+    // password was proved at the operator's login.
+    bool passwordProved = false;
 };
 
 struct LoginResult {

@@ -104,3 +104,45 @@ TEST(Navigator, FunctionKeysFollowThePage) {
 
 }  // namespace
 }  // namespace chenglan
+
+#include "core/shell/reminders.h"
+
+namespace chenglan {
+namespace {
+
+TEST(Reminders, FireAtTheirSecondOnly) {
+    Settings s;
+    s.reminderTime = "09:30:00";
+    s.reminderDate = "2026-12-14";
+    struct Case {
+        int type;
+        LocalTime now;
+        bool due;
+        int seconds;
+    };
+    const Case cases[] = {
+        {0, {2026, 12, 14, 10, 0, 0}, false, 0},
+        {1, {2026, 12, 14, 10, 0, 0}, true, 8},
+        {1, {2026, 12, 14, 10, 0, 1}, false, 0},
+        {2, {2026, 12, 15, 9, 30, 0}, true, 6000},
+        {2, {2026, 12, 15, 9, 31, 0}, false, 0},
+        {3, {2026, 12, 14, 9, 30, 0}, true, 6000},
+        {3, {2026, 12, 15, 9, 30, 0}, false, 0},
+    };
+    for (const auto& c : cases) {
+        s.reminderType = c.type;
+        auto due = reminderDue(s, c.now);
+        EXPECT_EQ(due.has_value(), c.due) << c.type;
+        if (due) {
+            EXPECT_EQ(due->showFor.count(), c.seconds);
+        }
+    }
+    s.reminderType = 3;
+    EXPECT_TRUE(reminderDue(s, {2026, 12, 14, 9, 30, 0})->once);
+    clearOnceReminder(s);
+    EXPECT_EQ(s.reminderType, 0);
+    EXPECT_TRUE(s.reminderDate.empty());
+}
+
+}  // namespace
+}  // namespace chenglan
