@@ -1,6 +1,96 @@
-#include <QApplication>
+// chenglan: the desktop program.
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/chenglan_application.h"
+#include "core/shell/error_log.h"
+#include "core/shell/uncaught_error.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/standard_windows.h"
+
+namespace {
+
+std::optional<std::string> homeArgument(const QStringList& args) {
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QStringLiteral("--home")) return args[i + 1].toStdString();
+    return std::nullopt;
+}
+
+QPixmap splashPicture() {
+    QPixmap pm(420, 200);
+    pm.fill(QColor(0x1f, 0x4e, 0x79));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(34);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, -20, 0, 0), Qt::AlignCenter, QStringLiteral("澄岚会计"));
+    f.setPixelSize(14);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(0, 90, 0, 0), Qt::AlignCenter,
+               QStringLiteral("财务管理软件  版本:67"));
+    return pm;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    chenglan::ui::ChenglanApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("澄岚会计财务管理软件"));
+    // With a non-Chinese locale the fallback font would take Japanese shapes.
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSize(10);
+    app.setFont(font);
+
+    chenglan::ProgramHome home = chenglan::ProgramHome::resolve(homeArgument(app.arguments()));
+    std::filesystem::create_directories(home.folder());
+    chenglan::ui::QtMessageBoxes boxes;
+    chenglan::ui::UiContext ui{home, boxes, {}, {}};
+    ui.reportError = chenglan::ui::standardErrorReporter(ui);
+
+    chenglan::ui::MainWindow window(ui);
+    chenglan::ui::installStandardWindows(window);
+    app.onUncaught = [&](const QString& message, bool databaseError) {
+        auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
+        if (!action.plainMessage.empty())
+            boxes.plain(&window, QString::fromStdString(action.plainMessage));
+        if (!action.errorLogText.empty())
+            ui.reportError(&window, QString::fromStdString(action.errorLogText));
+        if (action.stopTimers) window.stopTimers();
+        if (action.databaseNotice)
+            boxes.plain(&window, QString::fromUtf8(chenglan::kMsgDatabaseBroken));
+    };
+
+    QLabel splash;
+    splash.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen);
+    splash.setPixmap(splashPicture());
+    splash.adjustSize();
+    if (QScreen* screen = app.primaryScreen())
+        splash.move(screen->availableGeometry().center() - splash.rect().center());
+    splash.show();
+    app.processEvents();
+
+    QTimer::singleShot(1000, [&] {
+        splash.close();
+        if (QScreen* screen = app.primaryScreen())
+            window.move(screen->availableGeometry().center() - window.rect().center());
+        window.show();
+        QTimer::singleShot(1, [&] {
+            try {
+                if (!window.chooseAccountSet()) window.close();
+            } catch (const std::exception& e) {
+                boxes.plain(&window, QStringLiteral("程序运行失败!,请重新启动!") +
+                                         QString::fromUtf8(e.what()));
+                window.close();
+            }
+        });
+    });
+    return app.exec();
 }

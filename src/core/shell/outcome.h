@@ -18,7 +18,9 @@ struct Outcome {
     std::string message;
     MessageKind kind = MessageKind::Info;
 
-    static Outcome success(std::string message = {}) { return {true, std::move(message)}; }
+    static Outcome success(std::string message = {}, MessageKind kind = MessageKind::Info) {
+        return {true, std::move(message), kind};
+    }
     static Outcome failure(std::string message, MessageKind kind = MessageKind::Info) {
         return {false, std::move(message), kind};
     }

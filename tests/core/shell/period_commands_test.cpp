@@ -146,3 +146,21 @@ TEST(Reminders, FireAtTheirSecondOnly) {
 
 }  // namespace
 }  // namespace chenglan
+
+#include "core/shell/uncaught_error.h"
+
+namespace chenglan {
+namespace {
+
+TEST(UncaughtErrors, DateAndFileErrorsAreShownOthersLoggedAndTimersStopped) {
+    auto date = classifyUncaughtError("'2026-13-01' is not a valid date: Invalid Date", false);
+    EXPECT_EQ(date.plainMessage, "请输入有效日期!");
+    EXPECT_FALSE(date.stopTimers);
+    auto other = classifyUncaughtError("disk full", true);
+    EXPECT_EQ(other.errorLogText, "Application:disk full");
+    EXPECT_TRUE(other.stopTimers);
+    EXPECT_TRUE(other.databaseNotice);
+}
+
+}  // namespace
+}  // namespace chenglan

@@ -1,0 +1,42 @@
+#pragma once
+// "选择帐套": the list of account sets; opening one runs the operator login.
+
+#include <QDialog>
+#include <optional>
+
+#include "core/shell/account_sets.h"
+#include "ui/shell/ui_context.h"
+
+class QTableWidget;
+class QPushButton;
+
+namespace chenglan::ui {
+
+class AccountSetWindow : public QDialog {
+    Q_OBJECT
+public:
+    AccountSetWindow(UiContext& ui, QWidget* parent = nullptr);
+
+    // After a successful login: the open set and the session.
+    std::optional<OpenedAccountSet>& openedSet() { return opened_; }
+    std::optional<Session>& session() { return session_; }
+    // True when the chosen set's information is unusable: the program must end.
+    bool fatal() const { return fatal_; }
+
+    QTableWidget* table() const { return table_; }
+    void reload();
+    void openSelected();   // "确定"
+    void createSet();      // "新建"
+    void deleteSelected(); // "删除"
+
+private:
+    QString selectedCode() const;
+
+    UiContext& ui_;
+    QTableWidget* table_;
+    std::optional<OpenedAccountSet> opened_;
+    std::optional<Session> session_;
+    bool fatal_ = false;
+};
+
+}  // namespace chenglan::ui
