@@ -84,6 +84,8 @@ LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const 
     password_->setFocus();
 }
 
+bool LoginDialog::passwordHintsShown() const { return !hint1_->isHidden() && !hint2_->isHidden(); }
+
 QString LoginDialog::typedPassword() const { return password_->text(); }
 
 void LoginDialog::updateHints() {

@@ -37,6 +37,8 @@ public:
     QLineEdit* passwordEdit() const { return password_; }
     QDateEdit* dateEdit() const { return date_; }
     QPushButton* okButton() const { return ok_; }
+    // "初始密码为空" / "请尽快重新设置密码" are shown.
+    bool passwordHintsShown() const;
 
 private:
     void confirm();

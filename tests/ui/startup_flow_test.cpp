@@ -1,0 +1,202 @@
+// The start of a working day: create an account set, open it, log in, and
+// the main window that follows with its rights, navigator and reverse review.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <unistd.h>
+
+#include "core/ledgerdb/database.h"
+#include "core/shell/password.h"
+#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/shell/account_set_window.h"
+#include "ui/shell/create_set_dialog.h"
+#include "ui/shell/login_dialog.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigator.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+
+namespace {
+
+// Runs `step` on the next modal dialog of type T once it is shown.
+template <typename T>
+void whenModal(std::function<void(T*)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenModal<T>(step);  // not shown yet
+            return;
+        }
+        step(dialog);
+    });
+}
+
+}  // namespace
+
+class StartupFlowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("chenglan-ui-" + std::to_string(::getpid()) + "-" +
+                   QTest::currentTestFunction());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}});
+    }
+    void cleanup() { std::filesystem::remove_all(folder_); }
+
+    void createOpenAndLogin() {
+        CreateSetDialog create(*ui_);
+        create.show();
+        QCOMPARE(create.findChild<QLineEdit*>()->text(), QStringLiteral("X001"));
+        create.okButton()->click();  // no name
+        QCOMPARE(boxes_->lastText(), QStringLiteral("请输入帐套名称。   "));
+        create.nameEdit()->setText(QStringLiteral("甲公司"));
+        create.yearSpin()->setValue(2026);
+        create.monthCombo()->setCurrentIndex(3);  // "  4"
+        create.okButton()->click();
+        QCOMPARE(create.createdCode(), QStringLiteral("X001"));
+        QVERIFY(boxes_->lastText().startsWith(QStringLiteral("建立账套成功!")));
+
+        AccountSetWindow window(*ui_);
+        window.show();
+        QCOMPARE(window.table()->rowCount(), 1);
+        window.table()->selectRow(0);
+
+        whenModal<LoginDialog>([this](LoginDialog* login) {
+            QVERIFY(login->isVisible());
+            // The administrator has no password yet: the hints say so.
+            QVERIFY(login->passwordHintsShown());
+            login->passwordEdit()->setText(QStringLiteral("nope"));
+            login->dateEdit()->setDate(QDate(2026, 4, 10));
+            login->okButton()->click();
+            QCOMPARE(boxes_->lastText(), QStringLiteral("请重新输入密码！   "));
+            login->passwordEdit()->clear();
+            login->dateEdit()->setDate(QDate(2026, 3, 31));
+            login->okButton()->click();
+            QCOMPARE(boxes_->lastText(),
+                     QStringLiteral("登陆时间不准小于开账时间!\r开账时间:2026-4"));
+            login->dateEdit()->setDate(QDate(2026, 5, 6));
+            login->okButton()->click();
+        });
+        window.openSelected();
+        QVERIFY(window.session().has_value());
+        QCOMPARE(window.session()->info.currentMonth, 5);
+
+        MainWindow main(*ui_);
+        main.adoptSession(std::move(*window.openedSet()), std::move(*window.session()));
+        QCOMPARE(main.windowTitle(), QStringLiteral("澄岚会计-版本:67"));
+        QCOMPARE(main.statusPanel(0)->text(), QStringLiteral("帐套:甲公司"));
+        QCOMPARE(main.statusPanel(2)->text(), QStringLiteral("会计期间:2026-05 双击更改"));
+        QCOMPARE(main.navigator()->pageCount(), 7);
+    }
+
+    void cancelledLoginKeepsTheWindowOpen() {
+        AccountSets(ui_->home).create({"A", 2026, 1});
+        AccountSetWindow window(*ui_);
+        window.show();
+        window.table()->selectRow(0);
+        whenModal<LoginDialog>([](LoginDialog* login) { login->reject(); });
+        window.openSelected();
+        QVERIFY(!window.session());
+        QVERIFY(window.openedSet().has_value());  // connected, choosing again is possible
+        QVERIFY(window.isVisible());
+    }
+
+    void rightsDisableCommandsAndTheNavigatorRefuses() {
+        AccountSets sets(ui_->home);
+        sets.create({"A", 2026, 1});
+        OpenResult opened = sets.open("X001");
+        opened.set->db.execute("INSERT INTO czyxx(id, name, mm, bz2) VALUES (2, '查账员', ?, 1)",
+                               hashPassword("12"));
+        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
+                              {2, "12", std::chrono::year{2026} / 1 / 8});
+        QVERIFY(r.session);
+
+        MainWindow main(*ui_);
+        int opened_ = 0;
+        main.setHandler(QStringLiteral("操作员及授权"), [&](MainWindow&) { ++opened_; });
+        main.adoptSession(std::move(*opened.set), std::move(*r.session));
+        QVERIFY(!main.action(QStringLiteral("操作员及授权"))->isEnabled());
+        QVERIFY(!main.action(QStringLiteral("反复核"))->isEnabled());
+        QVERIFY(main.action(QStringLiteral("更换操作员"))->isEnabled());
+        // A command of a later part of the program is shown, disabled.
+        QVERIFY(!main.action(QStringLiteral("会计凭证录入"))->isEnabled());
+
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.navigator()->showPage(5);
+        QTest::keyClick(&main, Qt::Key_F1);
+        QCOMPARE(boxes_->lastText(), QStringLiteral("您没有使用授权！  "));
+        main.navigator()->itemButton(5, QStringLiteral("操作员及授权"))->click();
+        QCOMPARE(boxes_->shown.size(), std::size_t{2});
+        QCOMPARE(opened_, 0);
+    }
+
+    void functionKeysFollowThePage() {
+        AccountSets sets(ui_->home);
+        sets.create({"A", 2026, 1});
+        OpenResult opened = sets.open("X001");
+        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
+                              {1, "", std::chrono::year{2026} / 1 / 8});
+        MainWindow main(*ui_);
+        QStringList ran;
+        for (QString c : {QStringLiteral("操作员及授权"), QStringLiteral("修改密码")})
+            main.setHandler(c, [&ran, c](MainWindow&) { ran << c; });
+        main.adoptSession(std::move(*opened.set), std::move(*r.session));
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.navigator()->showPage(5);
+        QTest::keyClick(&main, Qt::Key_F1);
+        QTest::keyClick(&main, Qt::Key_F2);
+        main.navigator()->showPage(4);
+        QTest::keyClick(&main, Qt::Key_F6);  // nothing on that key of the assets page
+        QCOMPARE(ran, (QStringList{QStringLiteral("操作员及授权"), QStringLiteral("修改密码")}));
+        QVERIFY(boxes_->shown.empty());
+    }
+
+    void reverseReviewMessages() {
+        AccountSets sets(ui_->home);
+        sets.create({"A", 2026, 1});
+        OpenResult opened = sets.open("X001");
+        opened.set->db.exec(
+            "INSERT INTO account(kjnf, kjyf, pzbh, pzfl, itembm, fhbz, fh) "
+            "VALUES (2026, 1, 1, 1, '1001', 1, '张三')");
+        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
+                              {1, "", std::chrono::year{2026} / 1 / 8});
+        MainWindow main(*ui_);
+        main.adoptSession(std::move(*opened.set), std::move(*r.session));
+        boxes_->answers = {true};
+        main.runCommand(QStringLiteral("反复核"));
+        QCOMPARE(boxes_->texts(),
+                 (QStringList{QStringLiteral("确认进行反复核吗？  "), QStringLiteral("反复核完成！   ")}));
+        boxes_->shown.clear();
+        boxes_->answers = {true};
+        main.runCommand(QStringLiteral("反复核"));
+        QCOMPARE(boxes_->lastText(), QStringLiteral("如果凭证已登帐，请先进行反登帐操作！"));
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    std::unique_ptr<UiContext> ui_;
+};
+
+QTEST_MAIN(StartupFlowTest)
+#include "startup_flow_test.moc"
