@@ -12,7 +12,9 @@ namespace {
 const std::set<std::string> kValueOptions = {
     "home",  "format", "set",   "user",    "password", "date",          "name",
     "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed",
-    "rights", "old", "new", "new-password", "operator", "from", "to", "keyword"};
+    "rights", "old", "new", "new-password", "operator", "from", "to", "keyword",
+    "parent", "segment", "direction", "mnemonic", "unit", "currency", "rate",
+    "ncye", "ljjf", "ljdf", "out", "source"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json] COMMAND ...\n"
@@ -85,7 +87,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "set") return setCommand(ctx);
         if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||
             words[0] == "operator" || words[0] == "backup" || words[0] == "restore" ||
-            words[0] == "compact")
+            words[0] == "compact" || words[0] == "opening" || words[0] == "currency")
             return sessionCommand(ctx, words[0]);
         if (words[0] == "help") {
             out << kUsage;

@@ -61,6 +61,12 @@ int setCommand(Context& ctx);
 int logCommand(Context& ctx, const std::string& sub);
 // operator list|add|set-rights|passwd|clear-password|delete
 int operatorCommand(Context& ctx, const std::string& sub);
+// chart add|update|delete|split|export|import (chart list is a session command)
+int chartCommand(Context& ctx, const std::string& sub);
+// opening list|set|import|start|unstart
+int openingCommand(Context& ctx, const std::string& sub);
+// currency list|add|update|delete
+int currencyCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact
 int backupCommand(Context& ctx, const std::string& command);
 int sessionCommand(Context& ctx, const std::string& command);

@@ -125,6 +125,9 @@ int sessionCommand(Context& ctx, const std::string& command) {
     if (command == "chart" && sub == "list") return chartList(ctx);
     if (command == "log" && sub == "list") return logList(ctx);
     if (command == "log") return logCommand(ctx, sub);
+    if (command == "chart") return chartCommand(ctx, sub);
+    if (command == "opening") return openingCommand(ctx, sub);
+    if (command == "currency") return currencyCommand(ctx, sub);
     if (command == "operator") return operatorCommand(ctx, sub);
     if (command == "backup" || command == "restore" || command == "compact")
         return backupCommand(ctx, command);
