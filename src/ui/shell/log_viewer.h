@@ -1,0 +1,69 @@
+#pragma once
+// "上机日志": the operation log, newest first, with its condition dialog
+// "过滤条件" for filtering and deleting. The queries are in core/shell/log_filter.h.
+
+#include <QDialog>
+
+#include "core/shell/log_filter.h"
+#include "ui/shell/ui_context.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace chenglan {
+class Database;
+}
+
+namespace chenglan::ui {
+
+class LogConditionDialog : public QDialog {
+    Q_OBJECT
+  public:
+    enum class Mode { Filter = 1, Delete = 2 };
+    LogConditionDialog(Mode mode, const QStringList& operatorNames, DateRange proposed,
+                       QWidget* parent = nullptr);
+
+    LogFilter filter() const;
+    Mode mode() const { return mode_; }
+    QComboBox* operatorCombo() const { return operator_; }
+    QDateEdit* fromEdit() const { return from_; }
+    QDateEdit* toEdit() const { return to_; }
+    QLineEdit* keywordEdit() const { return keyword_; }
+    QPushButton* okButton() const { return ok_; }
+
+  private:
+    Mode mode_;
+    QComboBox* operator_;
+    QDateEdit* from_;
+    QDateEdit* to_;
+    QLineEdit* keyword_;
+    QPushButton* ok_;
+};
+
+class LogViewer : public QDialog {
+    Q_OBJECT
+  public:
+    LogViewer(UiContext& ui, Database& db, QWidget* parent = nullptr);
+
+    QTableWidget* table() const { return table_; }
+    const std::vector<LogEntry>& shown() const { return shown_; }
+    void showAll();
+    // The context menu's "只查看此类问题" on the current row.
+    void showSameKind();
+    // "过滤&V" (Filter) and "删除&D" (Delete): the condition dialog, then its effect.
+    void openCondition(LogConditionDialog::Mode mode);
+
+  private:
+    void display(std::vector<LogEntry> entries);
+    void contextMenu(const QPoint& pos);
+
+    UiContext& ui_;
+    Database& db_;
+    std::vector<LogEntry> shown_;
+    QTableWidget* table_;
+};
+
+}  // namespace chenglan::ui

@@ -1,0 +1,161 @@
+// The log viewer with its condition dialog, and the error window's report,
+// offscreen with scripted message boxes.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ledgerdb/database.h"
+#include "core/shell/account_sets.h"
+#include "core/shell/error_log.h"
+#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/shell/error_window.h"
+#include "ui/shell/log_viewer.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+
+namespace {
+
+template <typename T>
+void whenModal(std::function<void(T*)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenModal<T>(step);
+            return;
+        }
+        step(dialog);
+    });
+}
+
+QPushButton* button(QWidget* window, const QString& text) {
+    for (auto* b : window->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+QStringList column(QTableWidget* table, int col) {
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, col)->text();
+    return out;
+}
+
+}  // namespace
+
+class LogViewerTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("chenglan-ui-log-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}});
+        AccountSets sets(ui_->home);
+        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
+        set_.emplace(std::move(*sets.open("X001").set));
+        set_->db.exec("DELETE FROM sjlog");
+        const char* rows[][3] = {{"张三", "用户权限更改:O'Brien", "2026-05-01 09:00"},
+                                 {"李四", "完成备份:a.bak", "2026-05-02 10:00"},
+                                 {"张三", "用户权限更改:李四", "2026-05-03 11:00"},
+                                 {"李四", "打开100%报表", "2026-05-04 12:00"}};
+        int id = 0;
+        for (auto& r : rows)
+            set_->db.execute("INSERT INTO sjlog(id, czy, title, rq) VALUES (?, ?, ?, ?)", ++id,
+                             r[0], r[1], r[2]);
+    }
+    void cleanup() {
+        set_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void showsNewestFirstWithTheLaterButtonsDisabled() {
+        LogViewer viewer(*ui_, set_->db);
+        viewer.show();
+        QCOMPARE(viewer.table()->horizontalHeaderItem(0)->text(), QStringLiteral("内容"));
+        QCOMPARE(viewer.table()->horizontalHeaderItem(2)->text(), QStringLiteral("时间"));
+        QVERIFY(viewer.table()->alternatingRowColors());
+        QCOMPARE(column(viewer.table(), 2), (QStringList{"2026-05-04 12:00", "2026-05-03 11:00",
+                                                         "2026-05-02 10:00", "2026-05-01 09:00"}));
+        QVERIFY(!button(&viewer, QStringLiteral("打印&P"))->isEnabled());
+        QVERIFY(!button(&viewer, QStringLiteral("用xls打开&X"))->isEnabled());
+
+        viewer.table()->selectRow(1);  // 用户权限更改:李四
+        viewer.showSameKind();
+        QCOMPARE(column(viewer.table(), 0), (QStringList{QStringLiteral("用户权限更改:李四"),
+                                                         QStringLiteral("用户权限更改:O'Brien")}));
+        viewer.showAll();
+        QCOMPARE(viewer.table()->rowCount(), 4);
+    }
+
+    void filterWithAQuoteInTheKeyword() {
+        LogViewer viewer(*ui_, set_->db);
+        viewer.show();
+        whenModal<LogConditionDialog>([](LogConditionDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("过滤条件"));
+            QCOMPARE(d->operatorCombo()->itemText(0), QStringLiteral("全体人员"));
+            QCOMPARE(d->fromEdit()->date().daysTo(d->toEdit()->date()), 92);
+            d->fromEdit()->setDate(QDate(2026, 1, 1));
+            d->toEdit()->setDate(QDate(2026, 12, 31));
+            d->keywordEdit()->setText(QStringLiteral("O'Brien"));
+            d->okButton()->click();
+        });
+        button(&viewer, QStringLiteral("过滤&V"))->click();
+        QCOMPARE(column(viewer.table(), 0), QStringList{QStringLiteral("用户权限更改:O'Brien")});
+    }
+
+    void deleteProposesTheOldestShownAndDeletesAtOnce() {
+        LogViewer viewer(*ui_, set_->db);
+        viewer.show();
+        whenModal<LogConditionDialog>([](LogConditionDialog* d) {
+            QCOMPARE(d->fromEdit()->date(), QDate(2026, 5, 1));  // the oldest entry shown
+            QVERIFY(d->toEdit()->date() <= QDate(2026, 5, 1).addDays(90));
+            d->keywordEdit()->setText(QStringLiteral("%"));
+            d->okButton()->click();
+        });
+        button(&viewer, QStringLiteral("删除&D"))->click();
+        QVERIFY(boxes_->shown.empty());  // no question
+        QCOMPARE(viewer.table()->rowCount(), 3);
+        QVERIFY(!column(viewer.table(), 0).contains(QStringLiteral("打开100%报表")));
+    }
+
+    void errorWindowSavesAReportAndEmptiesTheLog() {
+        ErrorLog log(folder_);
+        log.append("甲公司", "Tczyxx.Button1Click--disk full");
+        ui_->accountSetName = QStringLiteral("甲公司");
+        ErrorWindow window(*ui_, QStringLiteral("Tczyxx.Button1Click--disk full"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ErrorWindow::apology().startsWith(
+            QStringLiteral("    软件运行中出现异常的错误,建议您最好重新登录软件。")));
+        QCOMPARE(window.descriptionEdit()->placeholderText(),
+                 QStringLiteral("在此处加上说明:您是如何操作软件的,非常感谢!"));
+        window.descriptionEdit()->setPlainText(QStringLiteral("点了增加"));
+        window.sendButton()->click();
+        QVERIFY(boxes_->lastText().contains(QStringLiteral("错误报告-")));
+        QVERIFY(!std::filesystem::exists(log.path()));
+        const auto temp = folder_ / "Temp";
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(temp),
+                               std::filesystem::directory_iterator()),
+                 1);
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    std::unique_ptr<UiContext> ui_;
+    std::optional<OpenedAccountSet> set_;
+};
+
+QTEST_MAIN(LogViewerTest)
+#include "log_viewer_test.moc"

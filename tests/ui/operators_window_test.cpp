@@ -1,0 +1,175 @@
+// The operators window, its rights editor and the password change, offscreen,
+// with scripted message boxes.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "core/ledgerdb/database.h"
+#include "core/shell/account_sets.h"
+#include "core/shell/login.h"
+#include "core/shell/operation_log.h"
+#include "core/shell/operators.h"
+#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/shell/operators_window.h"
+#include "ui/shell/password_dialog.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+
+namespace {
+
+// Runs `step` on the next modal dialog of type T once it is shown.
+template <typename T>
+void whenModal(std::function<void(T*)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenModal<T>(step);
+            return;
+        }
+        step(dialog);
+    });
+}
+
+QPushButton* button(QWidget* window, const QString& text) {
+    for (auto* b : window->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+}  // namespace
+
+class OperatorsWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("chenglan-ui-ops-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}});
+        AccountSets sets(ui_->home);
+        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
+        set_.emplace(std::move(*sets.open("X001").set));
+        session_.operatorId = 1;
+        session_.operatorName = "管理员";
+    }
+    void cleanup() {
+        set_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void administratorIsRefusedWithoutAQuestion() {
+        OperatorsWindow window(*ui_, set_->db, session_);
+        window.show();
+        QCOMPARE(window.table()->horizontalHeaderItem(0)->text(), QStringLiteral("操作员姓名"));
+        QCOMPARE(window.table()->rowCount(), 1);
+        window.table()->selectRow(0);
+        button(&window, QStringLiteral("修改&U"))->click();
+        button(&window, QStringLiteral("删除&D"))->click();
+        button(&window, QStringLiteral("取消密码&C"))->click();
+        QCOMPARE(boxes_->texts(), (QStringList{QStringLiteral("管理员不能修改。   "),
+                                               QStringLiteral("管理员不能删除。   "),
+                                               QStringLiteral("管理员密码不能取消。   ")}));
+        QCOMPARE(window.table()->rowCount(), 1);
+    }
+
+    void addAnOperatorWithRights() {
+        OperatorsWindow window(*ui_, set_->db, session_);
+        window.show();
+        whenModal<RightsEditor>([](RightsEditor* editor) {
+            QCOMPARE(editor->windowTitle(), QStringLiteral("修改及授权"));
+            QCOMPARE(editor->rightBox(14)->text(), QStringLiteral("操作员授权"));
+            QCOMPARE(editor->passwordEdit()->maxLength(), 6);
+            QCOMPARE(editor->passwordEdit()->echoMode(), QLineEdit::Password);
+            button(editor, QStringLiteral("确定"))->click();  // no name yet
+            editor->nameEdit()->setText(QStringLiteral("张三"));
+            QTest::keyClicks(editor->passwordEdit(), QStringLiteral("12ab"));
+            editor->rightBox(0)->setChecked(true);
+            editor->rightBox(15)->setChecked(true);
+            button(editor, QStringLiteral("确定"))->click();
+        });
+        button(&window, QStringLiteral("增加&A"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("请输入姓名。   ")});
+        QCOMPARE(window.table()->rowCount(), 2);
+        QCOMPARE(window.table()->item(1, 0)->text(), QStringLiteral("张三"));
+
+        const auto ops = listOperatorRecords(set_->db);
+        QCOMPARE(ops[1].id, 2);
+        QVERIFY(ops[1].flags[0] && ops[1].flags[15]);
+        QCOMPARE(std::count(ops[1].flags.begin(), ops[1].flags.end(), true), 2);
+        QVERIFY(checkOperatorPassword(set_->db, 2, "12ab"));
+        QCOMPARE(listOperationLog(set_->db).front().title, std::string("用户权限更改:张三"));
+    }
+
+    void modifyAsksAboutTheExistingNameAndKeepsThePassword() {
+        set_->db.execute("INSERT INTO czyxx(id, name, mm, bz2) VALUES (2, '张三', ?, 1)",
+                         std::string());
+        QVERIFY(changeOwnPassword(set_->db, 2, "张三", {"", "pw", "pw"}).ok);
+        OperatorsWindow window(*ui_, set_->db, session_);
+        window.show();
+        window.table()->selectRow(1);
+        boxes_->answers = {false, true};
+        whenModal<RightsEditor>([this](RightsEditor* editor) {
+            QVERIFY(!editor->passwordEdit()->text().isEmpty());  // a password exists
+            button(editor, QStringLiteral("全选(&A)"))->click();
+            button(editor, QStringLiteral("确定"))->click();  // answered No: stays open
+            QVERIFY(editor->isVisible());
+            QCOMPARE(boxes_->lastText(), QStringLiteral("姓名已经存在，你确定要更新该用户吗？"));
+            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("操作确认"));
+            button(editor, QStringLiteral("确定"))->click();
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        const auto ops = listOperatorRecords(set_->db);
+        QCOMPARE(std::count(ops[1].flags.begin(), ops[1].flags.end(), true), kRightFlagCount);
+        QVERIFY(checkOperatorPassword(set_->db, 2, "pw"));
+    }
+
+    void deleteAsksAWarningFirst() {
+        set_->db.execute("INSERT INTO czyxx(id, name, mm) VALUES (2, '张三', '')");
+        OperatorsWindow window(*ui_, set_->db, session_);
+        window.show();
+        window.table()->selectRow(1);
+        button(&window, QStringLiteral("删除&D"))->click();  // default No
+        QCOMPARE(window.table()->rowCount(), 2);
+        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("确认信息"));
+        QCOMPARE(boxes_->lastText(), QStringLiteral("确实要删除吗?"));
+        boxes_->answers = {true};
+        button(&window, QStringLiteral("删除&D"))->click();
+        QCOMPARE(window.table()->rowCount(), 1);
+    }
+
+    void passwordDialogRefusesAWrongOldPassword() {
+        PasswordDialog dialog(*ui_, set_->db, session_);
+        dialog.show();
+        dialog.oldEdit()->setText(QStringLiteral("x"));
+        dialog.newEdit()->setText(QStringLiteral("new1"));
+        dialog.confirmEdit()->setText(QStringLiteral("new1"));
+        button(&dialog, QStringLiteral("确定"))->click();
+        QCOMPARE(boxes_->lastText(), QStringLiteral("原密码不对！   "));
+        QVERIFY(checkOperatorPassword(set_->db, 1, ""));
+        dialog.oldEdit()->clear();
+        button(&dialog, QStringLiteral("确定"))->click();
+        QCOMPARE(boxes_->lastText(), QStringLiteral("修该成功！     "));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(checkOperatorPassword(set_->db, 1, "new1"));
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    std::unique_ptr<UiContext> ui_;
+    std::optional<OpenedAccountSet> set_;
+    Session session_;
+};
+
+QTEST_MAIN(OperatorsWindowTest)
+#include "operators_window_test.moc"
