@@ -116,12 +116,13 @@ std::string sessionHelp() {
 
 int sessionCommand(Context& ctx, const std::string& command) {
     const auto& words = ctx.args.positional();
-    if (ctx.args.flag("help")) {
+    const std::string sub = words.size() > 1 ? words[1] : "";
+    // The other commands answer --help with their own text.
+    if (ctx.args.flag("help") && (command == "login" || sub == "list")) {
         ctx.out << sessionHelp();
         return 0;
     }
     if (command == "login") return showLogin(ctx);
-    const std::string sub = words.size() > 1 ? words[1] : "";
     if (command == "chart" && sub == "list") return chartList(ctx);
     if (command == "log" && sub == "list") return logList(ctx);
     if (command == "log") return logCommand(ctx, sub);

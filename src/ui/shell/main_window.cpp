@@ -138,6 +138,13 @@ void MainWindow::refreshStatus() {
     panels_[3]->setText(QStringLiteral("用户ID:%1").arg(set_ ? set_->entry.id : 0));
 }
 
+void MainWindow::replaceSessionInfo(const AccountSetInfo& info) {
+    if (!session_) return;
+    session_->info = info;
+    if (set_) set_->info = info;
+    refreshStatus();
+}
+
 void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
     set_.emplace(std::move(set));
     session_ = std::move(session);

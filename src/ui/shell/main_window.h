@@ -41,6 +41,8 @@ public:
     Navigator* navigator() const { return navigator_; }
     QLabel* statusPanel(int index) const { return panels_.at(index); }
     const std::optional<Session>& session() const { return session_; }
+    // After a restore: the restored set's periods and code lengths replace the session's.
+    void replaceSessionInfo(const AccountSetInfo& info);
     std::optional<OpenedAccountSet>& openSet() { return set_; }
     bool isCommandAvailable(const QString& command) const;
 
