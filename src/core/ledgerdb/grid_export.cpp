@@ -1,0 +1,241 @@
+#include "core/ledgerdb/grid_export.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <locale.h>
+#define CHENGLAN_HAS_USELOCALE 1
+#endif
+
+namespace chenglan {
+namespace {
+
+constexpr lxw_row_t kTitleRow = 0;
+constexpr lxw_row_t kSubtitleRow = 1;
+constexpr lxw_row_t kCaptionRow = 2;
+constexpr lxw_row_t kFirstDataRow = 3;
+constexpr double kTitleRowHeight = 20;  // room for the 14-point title font
+constexpr double kMinWidth = 6;
+constexpr double kMaxWidth = 50;  // a long remark must not push the amounts off screen
+
+// libxlsxwriter prints numbers with snprintf("%.16G") when it saves, which
+// follows the thread's LC_NUMERIC: under a decimal-comma locale (the GUI adopts
+// the user's) the sheet would hold "1234567,89", which no reader accepts.
+class ClassicNumbers {
+  public:
+    ClassicNumbers() {
+#ifdef CHENGLAN_HAS_USELOCALE
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        if (base == locale_t{}) return;
+        classic_ = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (classic_ == locale_t{}) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(classic_);
+#endif
+    }
+    ~ClassicNumbers() {
+#ifdef CHENGLAN_HAS_USELOCALE
+        if (classic_ == locale_t{}) return;
+        uselocale(previous_);
+        freelocale(classic_);
+#endif
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+  private:
+#ifdef CHENGLAN_HAS_USELOCALE
+    locale_t classic_{};
+    locale_t previous_{};
+#endif
+};
+
+// Frees a workbook that was not saved; workbook_close() frees it otherwise.
+struct WorkbookOwner {
+    lxw_workbook* workbook = nullptr;
+    ~WorkbookOwner() {
+        if (workbook) lxw_workbook_free(workbook);
+    }
+};
+
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(error));
+}
+
+std::string defaultNumberFormat(CellKind kind) {
+    switch (kind) {
+        case CellKind::Money:
+            return "#,##0.00";
+        case CellKind::Real:
+            return "0.00####";
+        case CellKind::Integer:
+            return "0";
+        case CellKind::Text:
+        case CellKind::Date:
+            break;
+    }
+    return "@";
+}
+
+// Screen columns of a UTF-8 text: characters from U+0800 on count double,
+// which is right for the Chinese text the books hold.
+std::size_t displayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        width += length >= 3 ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+// Width of an amount as "#,##0.00" shows it: the plain text plus group commas.
+std::size_t moneyWidth(Money amount) {
+    const std::string text = amount.toString();
+    const std::size_t point = std::min(text.find('.'), text.size());
+    const std::size_t digits = point - (amount.isNegative() ? 1 : 0);
+    return text.size() + (digits - 1) / 3;
+}
+
+std::size_t cellWidth(const Cell& cell) {
+    if (const auto* amount = std::get_if<Money>(&cell)) return moneyWidth(*amount);
+    return displayWidth(cellText(cell));
+}
+
+double measuredWidth(const DataTable& table, std::size_t column) {
+    std::size_t widest = displayWidth(table.columns[column].caption);
+    for (const auto& row : table.rows)
+        if (column < row.size()) widest = std::max(widest, cellWidth(row[column]));
+    return std::clamp(static_cast<double>(widest) + 2, kMinWidth, kMaxWidth);
+}
+
+lxw_format* addFont(lxw_workbook* workbook, const char* name, double size, lxw_color_t color,
+                    bool bold) {
+    lxw_format* format = workbook_add_format(workbook);
+    format_set_font_name(format, name);
+    format_set_font_size(format, size);
+    format_set_font_color(format, color);
+    if (bold) format_set_bold(format);
+    return format;
+}
+
+void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell,
+               lxw_format* format) {
+    struct Writer {
+        lxw_worksheet* sheet;
+        lxw_row_t row;
+        lxw_col_t column;
+        lxw_format* format;
+        lxw_error operator()(std::monostate) const {
+            return worksheet_write_blank(sheet, row, column, format);
+        }
+        lxw_error operator()(const std::string& text) const {
+            return worksheet_write_string(sheet, row, column, text.c_str(), format);
+        }
+        lxw_error operator()(std::int64_t value) const {
+            return worksheet_write_number(sheet, row, column, static_cast<double>(value), format);
+        }
+        // The quotient of two exact integers is the double nearest to the
+        // amount, so the saved text reads back as the amount itself.
+        lxw_error operator()(Money amount) const {
+            return worksheet_write_number(sheet, row, column,
+                                          static_cast<double>(amount.cents()) / 100.0, format);
+        }
+        // The file format has no NaN or infinity; such a value shows as empty.
+        lxw_error operator()(double value) const {
+            if (!std::isfinite(value)) return worksheet_write_blank(sheet, row, column, format);
+            return worksheet_write_number(sheet, row, column, value, format);
+        }
+    };
+    check(std::visit(Writer{sheet, row, column, format}, cell));
+}
+
+void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const DataTable& table,
+               const GridExport& options) {
+    lxw_format* title = addFont(workbook, "楷体_GB2312", 14, LXW_COLOR_BLUE, true);
+    lxw_format* subtitle = addFont(workbook, "宋体", 10, LXW_COLOR_BLACK, false);
+    lxw_format* caption = workbook_add_format(workbook);
+    format_set_bold(caption);
+
+    check(worksheet_set_row(sheet, kTitleRow, kTitleRowHeight, title));
+    check(worksheet_set_row(sheet, kSubtitleRow, LXW_DEF_ROW_HEIGHT, subtitle));
+    check(worksheet_write_string(sheet, kTitleRow, 1, options.title.c_str(), title));
+    for (std::size_t i = 0; i < options.subtitles.size(); ++i)
+        check(worksheet_write_string(sheet, kSubtitleRow, static_cast<lxw_col_t>(i),
+                                     options.subtitles[i].c_str(), subtitle));
+
+    std::vector<lxw_format*> columnFormats;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const lxw_col_t column = static_cast<lxw_col_t>(c);
+        std::string numberFormat =
+            c < options.numberFormats.size() ? options.numberFormats[c] : std::string();
+        if (numberFormat.empty()) numberFormat = defaultNumberFormat(table.columns[c].kind);
+        lxw_format* format = workbook_add_format(workbook);
+        format_set_num_format(format, numberFormat.c_str());
+        columnFormats.push_back(format);
+
+        const double width = c < options.columnWidths.size() && options.columnWidths[c] > 0
+                                 ? options.columnWidths[c]
+                                 : measuredWidth(table, c);
+        check(worksheet_set_column(sheet, column, column, width, nullptr));
+        check(worksheet_write_string(sheet, kCaptionRow, column, table.columns[c].caption.c_str(),
+                                     caption));
+    }
+
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        const std::size_t count = std::min(row.size(), columnFormats.size());
+        for (std::size_t c = 0; c < count; ++c)
+            writeCell(sheet, kFirstDataRow + static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                      row[c], columnFormats[c]);
+    }
+}
+
+std::filesystem::path partialFileBeside(const std::filesystem::path& file) {
+    std::random_device random;
+    return file.parent_path() / fmt::format(".{}.{:08x}.part", file.filename().string(), random());
+}
+
+}  // namespace
+
+void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
+                   const GridExport& options) {
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+
+    // Written under a private name first: a failed export leaves the previous
+    // file intact, and the spreadsheet program never sees half a file.
+    const std::filesystem::path partial = partialFileBeside(file);
+    const ClassicNumbers classicNumbers;
+    try {
+        WorkbookOwner owner{workbook_new(partial.string().c_str())};
+        if (!owner.workbook) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, "Sheet1");
+        if (!sheet) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        fillSheet(owner.workbook, sheet, table, options);
+        lxw_workbook* workbook = owner.workbook;
+        owner.workbook = nullptr;  // closing frees it, whether or not saving succeeds
+        check(workbook_close(workbook));
+        std::filesystem::rename(partial, file);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
+}
+
+std::filesystem::path gridExportFile(const std::filesystem::path& programFolder) {
+    return programFolder / "Temp" / "temp.xlsx";
+}
+
+}  // namespace chenglan

@@ -1,0 +1,157 @@
+#include "core/ledgerdb/pdf_writer.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace chenglan {
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// Always listed after the requested family: with a non-Chinese locale the
+// fontconfig fallback would otherwise give Han characters Japanese shapes.
+constexpr const char* kCjkFallback = "Noto Sans CJK SC";
+
+struct CairoDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, CairoDeleter>;
+
+cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::ofstream*>(closure);
+    out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::filesystem::path tempPathBeside(const std::filesystem::path& file) {
+    std::random_device random;
+    return file.parent_path() /
+           (file.filename().string() + ".tmp" + std::to_string(random() % 1000000u));
+}
+
+Owned<PangoLayout> makeLayout(cairo_t* cr) {
+    Owned<PangoLayout> layout(pango_cairo_create_layout(cr));
+    PangoContext* context = pango_layout_get_context(layout.get());
+    // Unhinted metrics keep glyph positions linear, as they are on paper.
+    Owned<cairo_font_options_t> options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options.get());
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_layout_context_changed(layout.get());
+    return layout;
+}
+
+void drawText(cairo_t* cr, PangoLayout* layout, const TextItem& item) {
+    if (item.text.empty() || item.width <= 0 || item.height <= 0) return;
+    const std::string families = item.font.family.empty() ? std::string(kCjkFallback)
+                                                          : item.font.family + "," + kCjkFallback;
+    Owned<PangoFontDescription> font(pango_font_description_new());
+    pango_font_description_set_family(font.get(), families.c_str());
+    // Device units are points here, so the absolute size is the point size.
+    pango_font_description_set_absolute_size(font.get(), item.font.pointSize * PANGO_SCALE);
+    pango_font_description_set_weight(font.get(),
+                                      item.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font.get());
+    // No width: a line never wraps or ellipsizes; the box clips it instead.
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_alignment(layout, item.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                       : item.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                        : PANGO_ALIGN_LEFT);
+    pango_layout_set_text(layout, item.text.c_str(), static_cast<int>(item.text.size()));
+
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    const double textWidth = static_cast<double>(logical.width) / PANGO_SCALE;
+    const double textHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+    const double x = item.x * kPointsPerMm, y = item.y * kPointsPerMm;
+    const double w = item.width * kPointsPerMm, h = item.height * kPointsPerMm;
+    double left = x - static_cast<double>(logical.x) / PANGO_SCALE;
+    if (item.align == TextAlign::Center) left += (w - textWidth) / 2;
+    if (item.align == TextAlign::Right) left += w - textWidth;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_move_to(cr, left,
+                  y + (h - textHeight) / 2 - static_cast<double>(logical.y) / PANGO_SCALE);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+void drawLine(cairo_t* cr, const LineItem& line) {
+    if (line.width <= 0) return;
+    cairo_set_line_width(cr, line.width * kPointsPerMm);
+    cairo_move_to(cr, line.x1 * kPointsPerMm, line.y1 * kPointsPerMm);
+    cairo_line_to(cr, line.x2 * kPointsPerMm, line.y2 * kPointsPerMm);
+    cairo_stroke(cr);
+}
+
+void writePages(const RenderedReport& report, std::ofstream& out) {
+    const RenderedPage& first = report.pages.front();
+    Owned<cairo_surface_t> surface(cairo_pdf_surface_create_for_stream(
+        writeToStream, &out, first.width * kPointsPerMm, first.height * kPointsPerMm));
+    Owned<cairo_t> cr(cairo_create(surface.get()));
+    // Square caps close the corners where ruled lines of a table meet.
+    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_SQUARE);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    Owned<PangoLayout> layout = makeLayout(cr.get());
+    for (const RenderedPage& page : report.pages) {
+        cairo_pdf_surface_set_size(surface.get(), page.width * kPointsPerMm,
+                                   page.height * kPointsPerMm);
+        for (const LineItem& line : page.lines) drawLine(cr.get(), line);
+        for (const TextItem& text : page.texts) drawText(cr.get(), layout.get(), text);
+        cairo_show_page(cr.get());
+    }
+    cairo_status_t status = cairo_status(cr.get());
+    cairo_surface_finish(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("PDF output failed: ") +
+                                 cairo_status_to_string(status));
+}
+
+}  // namespace
+
+void writePdf(const RenderedReport& report, const std::filesystem::path& file) {
+    if (report.pages.empty()) throw std::runtime_error("the report has no pages to write");
+    for (std::size_t i = 0; i < report.pages.size(); ++i)
+        if (!(report.pages[i].width > 0 && report.pages[i].height > 0))
+            throw std::runtime_error("page " + std::to_string(i + 1) +
+                                     " of the report has no size");
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        throw std::runtime_error("the folder does not exist: " + folder.string());
+
+    const std::filesystem::path temp = tempPathBeside(file);
+    try {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("cannot create the file " + temp.string());
+        writePages(report, out);
+        out.close();
+        if (!out) throw std::runtime_error("cannot write the file " + temp.string());
+        std::filesystem::rename(temp, file);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::filesystem::remove(temp, error);
+        throw std::runtime_error("cannot replace " + file.string() + ": " + e.code().message());
+    } catch (...) {
+        std::filesystem::remove(temp, error);
+        throw;
+    }
+}
+
+}  // namespace chenglan

@@ -1,0 +1,493 @@
+#include "core/ledgerdb/report_layout.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace chenglan {
+namespace {
+
+constexpr std::string_view kMagic = "CHENGLAN-REPORT";
+
+// ---- writing ----
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+const char* alignName(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left:
+            return "left";
+        case TextAlign::Center:
+            return "center";
+        case TextAlign::Right:
+            return "right";
+    }
+    return "left";
+}
+
+const char* paperName(PaperSize paper) {
+    switch (paper) {
+        case PaperSize::A4:
+            return "A4";
+        case PaperSize::A5:
+            return "A5";
+        case PaperSize::B5:
+            return "B5";
+        case PaperSize::Letter:
+            return "Letter";
+    }
+    return "A4";
+}
+
+std::string number(double value) {
+    return fmt::format("{}", value);
+}
+
+class Writer {
+  public:
+    void put(std::string_view key, std::string_view value) {
+        out_ += key;
+        out_ += '=';
+        out_ += escape(value);
+        out_ += '\n';
+    }
+    void put(std::string_view key, double value) { put(key, number(value)); }
+    void put(std::string_view key, bool value) { put(key, value ? "1" : "0"); }
+    void put(std::string_view key, const char* value) { put(key, std::string_view(value)); }
+    void put(std::string_view key, const std::string& value) { put(key, std::string_view(value)); }
+    void putFont(const std::string& prefix, const PageFont& font) {
+        put(prefix + ".font.family", font.family);
+        put(prefix + ".font.size", font.pointSize);
+        put(prefix + ".font.bold", font.bold);
+    }
+    void putText(const std::string& prefix, const LayoutText& line) {
+        put(prefix, line.text);
+        put(prefix + ".align", alignName(line.align));
+        putFont(prefix, line.font);
+    }
+    void raw(std::string_view text) { out_ += text; }
+    std::string take() { return std::move(out_); }
+
+  private:
+    std::string out_;
+};
+
+// ---- reading ----
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    ReportLayout run() {
+        if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+        if (!nextLine()) fail("empty text, not a report layout");
+        readVersion();
+        while (nextLine()) {
+            if (line_.empty() || line_.front() == '#') continue;
+            if (line_.front() == '[') {
+                openSection();
+                continue;
+            }
+            const auto eq = line_.find('=');
+            if (eq == std::string_view::npos) fail("expected key=value");
+            const std::string_view key = trim(line_.substr(0, eq));
+            if (key.empty()) fail("missing key before '='");
+            value_ = unescape(line_.substr(eq + 1));
+            if (section_ == Section::Top)
+                topKey(key);
+            else if (section_ == Section::Column)
+                columnKey(key);
+        }
+        validateLayout(layout_);
+        return std::move(layout_);
+    }
+
+  private:
+    enum class Section { Top, Column, Unknown };
+
+    [[noreturn]] void fail(std::string_view why) const {
+        throw std::invalid_argument(
+            fmt::format("report layout, line {}: {}: \"{}\"", lineNo_, why, line_));
+    }
+
+    bool nextLine() {
+        if (pos_ > text_.size()) return false;
+        auto end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        line_ = text_.substr(pos_, end - pos_);
+        if (line_.ends_with('\r')) line_.remove_suffix(1);
+        pos_ = end + 1;
+        ++lineNo_;
+        return true;
+    }
+
+    static std::string_view trim(std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        return s;
+    }
+
+    void readVersion() {
+        const std::string expected =
+            fmt::format("expected \"{} {}\"", kMagic, kReportFormatVersion);
+        if (!line_.starts_with(kMagic) || line_.size() <= kMagic.size() ||
+            line_[kMagic.size()] != ' ')
+            fail("not a report layout, " + expected);
+        const std::string_view version = trim(line_.substr(kMagic.size() + 1));
+        int major = 0, minor = 0;
+        const char* end = version.data() + version.size();
+        auto r = std::from_chars(version.data(), end, major);
+        if (r.ec == std::errc() && r.ptr != end && *r.ptr == '.')
+            r = std::from_chars(r.ptr + 1, end, minor);
+        if (r.ec != std::errc() || r.ptr != end || major < 1)
+            fail("malformed format version, " + expected);
+        if (major > kReportFormatVersion)
+            fail(fmt::format("format version {} is newer than this program reads ({})", major,
+                             kReportFormatVersion));
+        layout_.version = kReportFormatVersion;
+    }
+
+    void openSection() {
+        if (line_.back() != ']') fail("expected [section]");
+        const std::string_view name = trim(line_.substr(1, line_.size() - 2));
+        if (name == "column") {
+            section_ = Section::Column;
+            layout_.columns.emplace_back();
+        } else {
+            section_ = Section::Unknown;  // a later version's section
+        }
+    }
+
+    std::string unescape(std::string_view raw) const {
+        std::string out;
+        out.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\') {
+                out += raw[i];
+                continue;
+            }
+            if (++i == raw.size()) fail("value ends with a lone backslash");
+            switch (raw[i]) {
+                case '\\':
+                    out += '\\';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                default:
+                    fail(fmt::format("unknown escape \\{}", raw[i]));
+            }
+        }
+        return out;
+    }
+
+    double asNumber() const {
+        double v = 0;
+        const char* end = value_.data() + value_.size();
+        auto [p, ec] = std::from_chars(value_.data(), end, v);
+        if (ec != std::errc() || p != end || !std::isfinite(v)) fail("expected a number");
+        return v;
+    }
+
+    bool asBool() const {
+        if (value_ == "1" || value_ == "true") return true;
+        if (value_ == "0" || value_ == "false") return false;
+        fail("expected 0 or 1");
+    }
+
+    TextAlign asAlign() const {
+        if (value_ == "left") return TextAlign::Left;
+        if (value_ == "center") return TextAlign::Center;
+        if (value_ == "right") return TextAlign::Right;
+        fail("expected left, center or right");
+    }
+
+    // Reads key suffixes ".font.family", ".font.size", ".font.bold"; false
+    // when the suffix is none of them.
+    bool fontKey(std::string_view suffix, PageFont& font) const {
+        if (suffix == ".font.family")
+            font.family = value_;
+        else if (suffix == ".font.size")
+            font.pointSize = asNumber();
+        else if (suffix == ".font.bold")
+            font.bold = asBool();
+        else
+            return false;
+        return true;
+    }
+
+    // "header2.align" -> the second header line, suffix ".align"; nullptr
+    // when the key names no text line of this version.
+    LayoutText* textLine(std::string_view key, std::string_view& suffix) {
+        const auto dot = key.find('.');
+        const std::string_view head = key.substr(0, dot);
+        suffix = dot == std::string_view::npos ? std::string_view{} : key.substr(dot);
+        if (head == "title") return &layout_.title;
+        auto numbered = [&](std::string_view word, std::vector<LayoutText>& lines,
+                            std::size_t max) -> LayoutText* {
+            if (head.size() != word.size() + 1 || !head.starts_with(word)) return nullptr;
+            const char digit = head.back();
+            if (digit < '1' || static_cast<std::size_t>(digit - '0') > max) return nullptr;
+            const auto index = static_cast<std::size_t>(digit - '1');
+            if (lines.size() <= index) lines.resize(index + 1);
+            return &lines[index];
+        };
+        if (auto* line = numbered("header", layout_.headers, kMaxHeaderLines)) return line;
+        return numbered("footer", layout_.footers, kMaxFooterLines);
+    }
+
+    void topKey(std::string_view key) {
+        if (key == "paper") {
+            if (value_ == "A4")
+                layout_.paper = PaperSize::A4;
+            else if (value_ == "A5")
+                layout_.paper = PaperSize::A5;
+            else if (value_ == "B5")
+                layout_.paper = PaperSize::B5;
+            else if (value_ == "Letter")
+                layout_.paper = PaperSize::Letter;
+            else
+                fail("expected A4, A5, B5 or Letter");
+        } else if (key == "orientation") {
+            if (value_ == "portrait")
+                layout_.orientation = Orientation::Portrait;
+            else if (value_ == "landscape")
+                layout_.orientation = Orientation::Landscape;
+            else
+                fail("expected portrait or landscape");
+        } else if (key == "margin.top") {
+            layout_.margins.top = asNumber();
+        } else if (key == "margin.bottom") {
+            layout_.margins.bottom = asNumber();
+        } else if (key == "margin.left") {
+            layout_.margins.left = asNumber();
+        } else if (key == "margin.right") {
+            layout_.margins.right = asNumber();
+        } else if (key == "title.everyPage") {
+            layout_.titleOnEveryPage = asBool();
+        } else if (key.starts_with("body.")) {
+            fontKey(key.substr(4), layout_.bodyFont);
+        } else if (key == "columnHeaders.repeat") {
+            layout_.repeatColumnHeaders = asBool();
+        } else if (key == "total") {
+            layout_.totalRow = asBool();
+        } else if (key == "total.caption") {
+            layout_.totalCaption = value_;
+        } else if (key == "grid") {
+            layout_.gridLines = asBool();
+        } else {
+            std::string_view suffix;
+            LayoutText* line = textLine(key, suffix);
+            if (!line) return;  // unknown key
+            if (suffix.empty())
+                line->text = value_;
+            else if (suffix == ".align")
+                line->align = asAlign();
+            else
+                fontKey(suffix, line->font);
+        }
+    }
+
+    void columnKey(std::string_view key) {
+        LayoutColumn& c = layout_.columns.back();
+        if (key == "field")
+            c.field = value_;
+        else if (key == "caption")
+            c.caption = value_;
+        else if (key == "width")
+            c.width = asNumber();
+        else if (key == "align")
+            c.align = asAlign();
+        else if (key == "format")
+            c.format = value_;
+        else if (key == "sum")
+            c.sum = asBool();
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int lineNo_ = 0;
+    std::string_view line_;
+    std::string value_;
+    Section section_ = Section::Top;
+    ReportLayout layout_;
+};
+
+double naturalWidth(CellKind kind) {
+    switch (kind) {
+        case CellKind::Text:
+            return 40;
+        case CellKind::Date:
+            return 24;
+        case CellKind::Integer:
+            return 16;
+        case CellKind::Money:
+            return 30;
+        case CellKind::Real:
+            return 24;
+    }
+    return 30;
+}
+
+bool positive(double v) {
+    return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+PaperDimensions paperDimensions(PaperSize paper) {
+    switch (paper) {
+        case PaperSize::A4:
+            return {210, 297};
+        case PaperSize::A5:
+            return {148, 210};
+        case PaperSize::B5:
+            return {176, 250};
+        case PaperSize::Letter:
+            return {215.9, 279.4};
+    }
+    return {210, 297};
+}
+
+double ReportLayout::pageWidth() const {
+    const auto d = paperDimensions(paper);
+    return orientation == Orientation::Portrait ? d.width : d.height;
+}
+
+double ReportLayout::pageHeight() const {
+    const auto d = paperDimensions(paper);
+    return orientation == Orientation::Portrait ? d.height : d.width;
+}
+
+void validateLayout(const ReportLayout& layout) {
+    auto bad = [](const std::string& why) { throw std::invalid_argument("report layout: " + why); };
+    if (layout.headers.size() > kMaxHeaderLines)
+        bad(fmt::format("more than {} header lines", kMaxHeaderLines));
+    if (layout.footers.size() > kMaxFooterLines)
+        bad(fmt::format("more than {} footer lines", kMaxFooterLines));
+    const auto& m = layout.margins;
+    for (double v : {m.top, m.bottom, m.left, m.right})
+        if (!std::isfinite(v) || v < 0) bad("a margin is negative");
+    if (!positive(layout.printableWidth()) || !positive(layout.printableHeight()))
+        bad("the margins leave no printable area");
+    auto checkFont = [&](const PageFont& f, std::string_view what) {
+        if (!positive(f.pointSize))
+            bad(fmt::format("the font size of the {} is not positive", what));
+    };
+    checkFont(layout.title.font, "title");
+    checkFont(layout.bodyFont, "body");
+    for (const auto& h : layout.headers) checkFont(h.font, "header");
+    for (const auto& f : layout.footers) checkFont(f.font, "footer");
+    for (const auto& c : layout.columns)
+        if (!positive(c.width)) bad(fmt::format("column \"{}\" has no positive width", c.field));
+}
+
+std::string serialize(const ReportLayout& layout) {
+    validateLayout(layout);
+    Writer w;
+    w.raw(fmt::format("{} {}\n", kMagic, kReportFormatVersion));
+    w.put("paper", paperName(layout.paper));
+    w.put("orientation", layout.orientation == Orientation::Portrait ? "portrait" : "landscape");
+    w.put("margin.top", layout.margins.top);
+    w.put("margin.bottom", layout.margins.bottom);
+    w.put("margin.left", layout.margins.left);
+    w.put("margin.right", layout.margins.right);
+    w.putText("title", layout.title);
+    w.put("title.everyPage", layout.titleOnEveryPage);
+    for (std::size_t i = 0; i < layout.headers.size(); ++i)
+        w.putText(fmt::format("header{}", i + 1), layout.headers[i]);
+    for (std::size_t i = 0; i < layout.footers.size(); ++i)
+        w.putText(fmt::format("footer{}", i + 1), layout.footers[i]);
+    w.putFont("body", layout.bodyFont);
+    w.put("columnHeaders.repeat", layout.repeatColumnHeaders);
+    w.put("total", layout.totalRow);
+    w.put("total.caption", layout.totalCaption);
+    w.put("grid", layout.gridLines);
+    for (const auto& c : layout.columns) {
+        w.raw("\n[column]\n");
+        w.put("field", c.field);
+        w.put("caption", c.caption);
+        w.put("width", c.width);
+        w.put("align", alignName(c.align));
+        w.put("format", c.format);
+        w.put("sum", c.sum);
+    }
+    return w.take();
+}
+
+ReportLayout parseLayout(std::string_view text) {
+    return Parser(text).run();
+}
+
+ReportLayout defaultLayout(std::string_view title, const DataTable& columnsOnly) {
+    ReportLayout layout;
+    layout.title.text = std::string(title);
+    layout.headers.push_back({"{帐套名称}", TextAlign::Left, PageFont{}});
+    layout.footers.push_back({"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}});
+
+    double natural = 0;
+    for (const auto& c : columnsOnly.columns) natural += naturalWidth(c.kind);
+    if (natural > layout.printableWidth()) layout.orientation = Orientation::Landscape;
+
+    const double printable = layout.printableWidth();
+    for (const auto& c : columnsOnly.columns) {
+        LayoutColumn col;
+        col.field = c.name;
+        col.caption = c.caption.empty() ? c.name : c.caption;
+        // Whole tenths of a millimetre, rounded down so the sum stays inside.
+        col.width = std::floor(printable * naturalWidth(c.kind) / natural * 10) / 10;
+        switch (c.kind) {
+            case CellKind::Text:
+                col.align = TextAlign::Left;
+                break;
+            case CellKind::Date:
+                col.align = TextAlign::Center;
+                break;
+            case CellKind::Integer:
+            case CellKind::Real:
+                col.align = TextAlign::Right;
+                break;
+            case CellKind::Money:
+                col.align = TextAlign::Right;
+                col.format = "#,##0.00";
+                col.sum = true;
+                break;
+        }
+        layout.columns.push_back(std::move(col));
+    }
+    return layout;
+}
+
+}  // namespace chenglan

@@ -1,0 +1,132 @@
+#pragma once
+// A print layout: how the rows of one print source are placed on paper. The
+// same text is the ".rep" layout file and the `report` blob of an account set.
+//
+// File format (UTF-8 text, one entry a line):
+//
+//   CHENGLAN-REPORT 1                first line: magic word and format version
+//   paper=A4                         A4 | A5 | B5 | Letter
+//   orientation=portrait             portrait | landscape
+//   margin.top=15                    margins in mm (also .bottom .left .right)
+//   title={帐套名称} 上机日志         text with variables
+//   title.align=center               left | center | right
+//   title.font.family=Noto Sans CJK SC
+//   title.font.size=16               points
+//   title.font.bold=1                0 | 1
+//   title.everyPage=1                0 = first page only
+//   header1=...                      header1..header3, each with .align and
+//   footer1=第{页码}页 共{总页数}页    .font.*; footer1..footer2 likewise
+//   body.font.family=...             font of the rows (.size, .bold)
+//   columnHeaders.repeat=1           column captions on every page
+//   total=1                          total row on the last page
+//   total.caption=合计
+//   grid=1                           grid lines around the cells
+//   [column]                         one block per column, in print order:
+//   field=title                        source field of the result set
+//   caption=内容                        column heading
+//   width=60                           mm
+//   align=left
+//   format=#,##0.00                    display format, empty = as is
+//   sum=1                              summed in the total row
+//
+// Values run from the first '=' to the end of the line, blanks included; a
+// backslash escapes "\\", "\n", "\r" and "\t", so any text round-trips. Keys
+// are fixed words. Blank lines and lines starting with '#' are skipped, a
+// UTF-8 byte-order mark and CRLF line ends are accepted. Missing keys keep
+// their defaults; unknown keys and unknown [sections] are ignored so that a
+// file of a later 1.x program still opens here. The version may carry a minor
+// part ("1.2"); a higher major version is refused.
+//
+// Variables are written {name}: {帐套名称}, the parameters of the print
+// request by their names ({会计年度}, {期间} ...) and the built-ins {页码}
+// (page number), {总页数} (page count) and {打印日期} (print date).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ledgerdb/data_table.h"
+#include "core/ledgerdb/report_page.h"
+
+namespace chenglan {
+
+constexpr int kReportFormatVersion = 1;
+constexpr std::size_t kMaxHeaderLines = 3;
+constexpr std::size_t kMaxFooterLines = 2;
+
+enum class PaperSize { A4, A5, B5, Letter };
+enum class Orientation { Portrait, Landscape };
+
+struct LayoutMargins {
+    double top = 15, bottom = 15, left = 15, right = 15;
+    bool operator==(const LayoutMargins&) const = default;
+};
+
+// A line of text above or below the rows, with {variables}.
+struct LayoutText {
+    std::string text;
+    TextAlign align = TextAlign::Left;
+    PageFont font;
+    bool operator==(const LayoutText&) const = default;
+};
+
+struct LayoutColumn {
+    std::string field;  // column name in the result set
+    std::string caption;
+    double width = 30;  // mm
+    TextAlign align = TextAlign::Left;
+    std::string format;  // "#,##0.00", "0.##", "0"; empty prints the value as is
+    bool sum = false;    // summed in the total row (amounts, whole numbers, quantities)
+    bool operator==(const LayoutColumn&) const = default;
+};
+
+struct ReportLayout {
+    int version = kReportFormatVersion;
+    PaperSize paper = PaperSize::A4;
+    Orientation orientation = Orientation::Portrait;
+    LayoutMargins margins;
+    LayoutText title{"", TextAlign::Center, PageFont{.pointSize = 16, .bold = true}};
+    bool titleOnEveryPage = true;
+    std::vector<LayoutText> headers;  // at most kMaxHeaderLines
+    std::vector<LayoutText> footers;  // at most kMaxFooterLines
+    PageFont bodyFont;
+    std::vector<LayoutColumn> columns;
+    bool repeatColumnHeaders = true;
+    bool totalRow = false;
+    std::string totalCaption = "合计";
+    bool gridLines = true;
+
+    // Page size in mm after the orientation is applied.
+    double pageWidth() const;
+    double pageHeight() const;
+    double printableWidth() const { return pageWidth() - margins.left - margins.right; }
+    double printableHeight() const { return pageHeight() - margins.top - margins.bottom; }
+
+    bool operator==(const ReportLayout&) const = default;
+};
+
+// Portrait width and height of a paper size in mm.
+struct PaperDimensions {
+    double width, height;
+};
+PaperDimensions paperDimensions(PaperSize paper);
+
+// Throws std::invalid_argument naming the first thing that cannot be printed:
+// too many header or footer lines, a non-positive width or font size, negative
+// margins, margins that leave no printable area.
+void validateLayout(const ReportLayout& layout);
+
+// The file text; validates first.
+std::string serialize(const ReportLayout& layout);
+// Throws std::invalid_argument with the line number and the line for a
+// malformed file, a bad value or a version this program cannot read.
+ReportLayout parseLayout(std::string_view text);
+
+// A plain list of every column of the result set (only its columns are read),
+// widths shared out over the printable width by kind, amounts right-aligned as
+// "#,##0.00" and marked for summing, the title centred in bold 16 pt, the
+// account-set name as header line and "第{页码}页 共{总页数}页" as footer.
+// Turns to landscape when the columns do not fit across a portrait A4 page.
+ReportLayout defaultLayout(std::string_view title, const DataTable& columnsOnly);
+
+}  // namespace chenglan
