@@ -1,6 +1,8 @@
 // chenglan: the desktop program.
 
+#include <QDesktopServices>
 #include <QFont>
+#include <QUrl>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
     chenglan::ProgramHome home = chenglan::ProgramHome::resolve(homeArgument(app.arguments()));
     std::filesystem::create_directories(home.folder());
     chenglan::ui::QtMessageBoxes boxes;
-    chenglan::ui::UiContext ui{home, boxes, {}, {}};
+    chenglan::ui::UiContext ui{home, boxes, {}, {}, {}};
+    ui.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ui.reportError = chenglan::ui::standardErrorReporter(ui);
 
     chenglan::ui::MainWindow window(ui);

@@ -5,6 +5,7 @@
 
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/schema.h"
 #include "core/shell/rights.h"
 #include "core/shell/standard_chart.h"
@@ -59,6 +60,7 @@ void fillTemplate(Database& db) {
     }
     db.exec("INSERT INTO czyxx(" + columns + ") VALUES (" + values + ")");
     db.exec("INSERT INTO yhmc(yhmc) VALUES ('')");
+    installDefaultLayouts(db);
     tx.commit();
 }
 

@@ -20,6 +20,9 @@ struct UiContext {
     // the error window; tests replace the showing part.
     std::function<void(QWidget* parent, const QString& taggedText)> reportError;
     QString accountSetName;  // for the error log key; empty before a set is open
+    // Opens an exported file with the desktop's default application; tests
+    // and headless runs replace it.
+    std::function<void(const QString& path)> openFile;
 
     ErrorSink errorSink(QWidget* parent) {
         return [this, parent](const std::string& t) {
