@@ -55,7 +55,7 @@ class OperatorsWindowTest : public QObject {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}});
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
         AccountSets sets(ui_->home);
         QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
         set_.emplace(std::move(*sets.open("X001").set));

@@ -55,7 +55,7 @@ private slots:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}});
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
     }
     void cleanup() { std::filesystem::remove_all(folder_); }
 
