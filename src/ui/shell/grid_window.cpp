@@ -1,0 +1,142 @@
+#include "ui/shell/grid_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ledgerdb/grid_export.h"
+#include "core/ledgerdb/report_compose.h"
+#include "core/shell/ini_file.h"
+
+namespace chenglan::ui {
+
+void DataTableModel::setTable(DataTable table, std::vector<std::string> formats) {
+    beginResetModel();
+    table_ = std::move(table);
+    formats_ = std::move(formats);
+    endResetModel();
+}
+
+int DataTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+}
+
+int DataTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(table_.columns.size());
+}
+
+QVariant DataTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const auto& row = table_.rows.at(static_cast<std::size_t>(index.row()));
+    const auto col = static_cast<std::size_t>(index.column());
+    if (col >= row.size()) return {};
+    const CellKind kind = table_.columns.at(col).kind;
+    const bool number = kind == CellKind::Money || kind == CellKind::Integer || kind == CellKind::Real;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    if (role != Qt::DisplayRole) return {};
+    const std::string format = col < formats_.size() ? formats_[col] : std::string();
+    return QString::fromStdString(format.empty() ? cellText(row[col]) : formatCell(row[col], format));
+}
+
+QVariant DataTableModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section + 1;
+    return QString::fromStdString(table_.columns.at(static_cast<std::size_t>(section)).caption);
+}
+
+void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableView& view) {
+    try {
+        const IniFile ini = IniFile::load(home.configFile());
+        const int columns = view.model() ? view.model()->columnCount() : 0;
+        for (int i = 0; i < columns; ++i)
+            view.setColumnWidth(i, ini.getInt(gridName.toStdString(),
+                                              "Column" + std::to_string(i) + "Width",
+                                              view.columnWidth(i)));
+    } catch (const std::exception&) {
+        // Widths are a convenience; a broken file leaves the defaults.
+    }
+}
+
+void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QTableView& view) {
+    try {
+        IniFile ini = IniFile::load(home.configFile());
+        const int columns = view.model() ? view.model()->columnCount() : 0;
+        for (int i = 0; i < columns; ++i)
+            ini.setInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
+                       view.columnWidth(i));
+        ini.save(home.configFile());
+    } catch (const std::exception&) {
+    }
+}
+
+GridWindow::GridWindow(UiContext& ui, const QString& caption, const QString& gridName,
+                       QWidget* parent)
+    : QDialog(parent), ui_(ui), gridName_(gridName) {
+    setWindowTitle(caption);
+    exportTitle_ = caption;
+    view_ = new QTableView(this);
+    model_ = new DataTableModel(this);
+    view_->setModel(model_);
+    view_->setAlternatingRowColors(true);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->verticalHeader()->setDefaultSectionSize(24);
+
+    print_ = new QPushButton(QStringLiteral("打印&P"), this);
+    export_ = new QPushButton(QStringLiteral("用xls打开&X"), this);
+    auto* close = new QPushButton(QStringLiteral("返回&Esc"), this);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch();
+    buttons_->addWidget(print_);
+    buttons_->addWidget(export_);
+    buttons_->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons_);
+    resize(900, 560);
+
+    connect(print_, &QPushButton::clicked, this, [this] {
+        if (onPrint && model_->rowCount() > 0) onPrint(*this);
+    });
+    connect(export_, &QPushButton::clicked, this, &GridWindow::exportToSpreadsheet);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+GridWindow::~GridWindow() = default;
+
+void GridWindow::setTable(DataTable table, std::vector<std::string> formats) {
+    const bool first = model_->columnCount() == 0;
+    model_->setTable(std::move(table), std::move(formats));
+    if (first) loadColumnWidths(ui_.home, gridName_, *view_);
+}
+
+void GridWindow::setExportTitles(QString title, QStringList subtitles) {
+    exportTitle_ = std::move(title);
+    exportSubtitles_ = std::move(subtitles);
+}
+
+void GridWindow::exportToSpreadsheet() {
+    GridExport options;
+    options.title = exportTitle_.toStdString();
+    for (const QString& s : exportSubtitles_) options.subtitles.push_back(s.toStdString());
+    // Column widths follow the grid: about 7 pixels per character.
+    for (int i = 0; i < model_->columnCount(); ++i)
+        options.columnWidths.push_back(view_->columnWidth(i) / 7.0);
+    const auto file = gridExportFile(ui_.home.folder());
+    try {
+        writeGridXlsx(file, model_->table(), options);
+    } catch (const std::exception&) {
+        return;  // an export that fails ends silently
+    }
+    if (ui_.openFile) ui_.openFile(QString::fromStdString(file.string()));
+}
+
+void GridWindow::done(int result) {
+    saveColumnWidths(ui_.home, gridName_, *view_);
+    QDialog::done(result);
+}
+
+}  // namespace chenglan::ui

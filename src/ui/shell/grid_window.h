@@ -1,0 +1,84 @@
+#pragma once
+// The shared base of list and book windows: a read-only grid over a result
+// set with alternating row colours, column widths kept in Config.ini by grid
+// name, and the print and spreadsheet buttons.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTableView>
+#include <functional>
+
+#include "core/ledgerdb/data_table.h"
+#include "ui/shell/ui_context.h"
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace chenglan {
+class Database;
+}
+
+namespace chenglan::ui {
+
+// A DataTable shown in a view; amounts right-aligned with their display format.
+class DataTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    void setTable(DataTable table, std::vector<std::string> formats = {});
+    const DataTable& table() const { return table_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+private:
+    DataTable table_;
+    std::vector<std::string> formats_;
+};
+
+// grid_col_width: the widths of a grid's columns in Config.ini, section = the
+// grid name, keys "Column<i>Width"; loading keeps a column's width when no value is stored.
+void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableView& view);
+void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QTableView& view);
+
+class GridWindow : public QDialog {
+    Q_OBJECT
+public:
+    GridWindow(UiContext& ui, const QString& caption, const QString& gridName,
+               QWidget* parent = nullptr);
+    ~GridWindow() override;
+
+    void setTable(DataTable table, std::vector<std::string> formats = {});
+    const DataTable& table() const { return model_->table(); }
+    QTableView* view() const { return view_; }
+    DataTableModel* model() const { return model_; }
+    QHBoxLayout* buttonRow() const { return buttons_; }
+
+    // The spreadsheet export's title and row-2 texts.
+    void setExportTitles(QString title, QStringList subtitles);
+    // "用xls打开&X": writes <program folder>/Temp/temp.xlsx and opens it.
+    void exportToSpreadsheet();
+    // "打印&P": what the owning window prints (installed by the window that knows its database).
+    std::function<void(GridWindow&)> onPrint;
+
+    QPushButton* printButton() const { return print_; }
+    QPushButton* exportButton() const { return export_; }
+
+protected:
+    void done(int result) override;
+    UiContext& ui_;
+
+private:
+    QString gridName_;
+    QString exportTitle_;
+    QStringList exportSubtitles_;
+    QTableView* view_;
+    DataTableModel* model_;
+    QHBoxLayout* buttons_;
+    QPushButton* print_;
+    QPushButton* export_;
+};
+
+}  // namespace chenglan::ui
