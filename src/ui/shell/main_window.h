@@ -48,6 +48,14 @@ public:
 
     // A window of a command: the handler gets the main window. Commands
     // without a handler stay disabled.
+    // Shared with the long-lived windows: how the next one opens (1 maintenance
+    // or a new voucher, 2 show an existing voucher) and which voucher.
+    struct TargetVoucher {
+        int year = 0, month = 0, number = 0;
+    };
+    int openMode = 1;
+    TargetVoucher targetVoucher;
+
     using Handler = std::function<void(MainWindow&)>;
     void setHandler(const QString& command, Handler handler);
     // Runs on closing while a set is open (backups); false keeps the program open.
