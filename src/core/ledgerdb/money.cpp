@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <vector>
+
+#include "core/ledgerdb/number_format.h"
 
 namespace chenglan {
 
@@ -60,94 +61,6 @@ Money roundCents(long double value, const char* op) {
     const auto cents = roundDecimal(intPart, fracPart, 0, std::signbit(value));
     if (!cents) throwOverflow(op);
     return Money::fromCents(*cents);
-}
-
-// One section of a display pattern, split into literal text and the number.
-struct Section {
-    std::string_view prefix, suffix;
-    bool hasNumber = false;
-    bool grouping = false;
-    int minInt = 0;  // integer digits always shown
-    int minDec = 0;  // decimals always shown
-    int maxDec = 0;  // decimals shown at most
-};
-
-bool isNumberChar(char c) {
-    return c == '0' || c == '#' || c == '.' || c == ',';
-}
-
-Section parseSection(std::string_view s) {
-    Section sec;
-    std::size_t first = 0;
-    while (first < s.size() && !isNumberChar(s[first])) ++first;
-    if (first == s.size()) {
-        sec.prefix = s;
-        return sec;
-    }
-    std::size_t last = s.size();
-    while (!isNumberChar(s[last - 1])) --last;
-    sec.hasNumber = true;
-    sec.prefix = s.substr(0, first);
-    sec.suffix = s.substr(last);
-    bool afterPoint = false;
-    int intCount = 0, firstZero = -1;
-    for (char c : s.substr(first, last - first)) {
-        if (c == '.') {
-            afterPoint = true;
-        } else if (c == ',') {
-            sec.grouping = sec.grouping || !afterPoint;
-        } else if (c == '0' || c == '#') {
-            if (afterPoint) {
-                ++sec.maxDec;
-                if (c == '0') sec.minDec = sec.maxDec;
-            } else {
-                if (c == '0' && firstZero < 0) firstZero = intCount;
-                ++intCount;
-            }
-        }
-    }
-    sec.minInt = firstZero < 0 ? 0 : intCount - firstZero;
-    return sec;
-}
-
-struct Rounded {
-    std::uint64_t units;  // magnitude in steps of 10^-decimals
-    int decimals;         // at most 2: a cent has no further digits
-};
-
-Rounded roundForSection(std::uint64_t cents, const Section& sec) {
-    if (sec.maxDec >= 2) return {cents, 2};
-    if (sec.maxDec == 1) return {(cents + 5) / 10, 1};
-    return {(cents + 50) / 100, 0};
-}
-
-std::string renderNumber(Rounded r, const Section& sec) {
-    std::uint64_t scale = 1;
-    for (int i = 0; i < r.decimals; ++i) scale *= 10;
-    const std::uint64_t whole = r.units / scale;
-
-    std::string digits = whole == 0 ? std::string() : std::to_string(whole);
-    if (static_cast<int>(digits.size()) < sec.minInt)
-        digits.insert(0, static_cast<std::size_t>(sec.minInt) - digits.size(), '0');
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (sec.grouping && i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-
-    std::string frac = r.decimals == 0 ? std::string() : std::to_string(r.units % scale);
-    frac.insert(0, static_cast<std::size_t>(r.decimals) - frac.size(), '0');
-    frac.resize(static_cast<std::size_t>(sec.maxDec), '0');
-    while (static_cast<int>(frac.size()) > sec.minDec && frac.back() == '0') frac.pop_back();
-    if (!frac.empty()) out += '.' + frac;
-    return out;
-}
-
-std::string renderSection(std::uint64_t cents, const Section& sec) {
-    std::string out(sec.prefix);
-    if (sec.hasNumber) out += renderNumber(roundForSection(cents, sec), sec);
-    out += sec.suffix;
-    return out;
 }
 
 }  // namespace
@@ -248,29 +161,7 @@ Money Money::parseOrThrow(std::string_view text) {
 }
 
 std::string Money::format(std::string_view pattern) const {
-    if (pattern.empty()) pattern = "0.##";
-    std::vector<std::string_view> sections;
-    for (std::size_t start = 0; sections.size() < 3;) {
-        const auto semi = pattern.find(';', start);
-        sections.push_back(pattern.substr(start, semi - start));
-        if (semi == std::string_view::npos) break;
-        start = semi + 1;
-    }
-    auto present = [&](std::size_t i) { return i < sections.size() && !sections[i].empty(); };
-
-    const bool negative = cents_ < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(cents_) : static_cast<std::uint64_t>(cents_);
-    const Section zero = parseSection(sections[present(2) ? 2 : 0]);
-    if (magnitude == 0) return renderSection(0, zero);
-
-    const bool ownNegative = negative && present(1);
-    const Section sec = parseSection(sections[ownNegative ? 1 : 0]);
-    if (roundForSection(magnitude, sec).units == 0) {
-        // Shown as zero: take the zero section, and never print "-0".
-        return present(2) ? renderSection(0, zero) : renderSection(magnitude, sec);
-    }
-    return (negative && !ownNegative ? "-" : "") + renderSection(magnitude, sec);
+    return formatDecimal(cents_, 2, pattern);
 }
 
 std::string Money::toString() const {
