@@ -17,7 +17,7 @@ const std::set<std::string> kValueOptions = {
     "ncye", "ljjf", "ljdf", "out", "source"};
 
 constexpr const char* kUsage =
-    "Usage: chenglan-cli [--home DIR] [--format table|csv|json] COMMAND ...\n"
+    "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
     "\n"
     "Account sets:\n"
     "  set list                         list the account sets\n"
@@ -35,7 +35,10 @@ constexpr const char* kUsage =
     "  chart add|update|delete|split|export|import\n"
     "  opening list|set|import|start|unstart\n"
     "  currency list|add|update|delete\n"
+    "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
     "\n"
+    "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
+    "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
     "The program folder is --home DIR, else $CHENGLAN_HOME, else ~/.local/share/chenglan.\n"
     "The password may also come from $CHENGLAN_PASSWORD or a terminal prompt.\n"
     "Use COMMAND --help for the options of one command.\n";
@@ -88,12 +91,14 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             throw UsageError("no command given");
         }
         ProgramHome home = ProgramHome::resolve(args.option("home"));
-        Context ctx{home, parseFormat(args.option("format").value_or("table")), args, out, err,
-                    terminal, ErrorLog(home.folder())};
+        const Format format =
+            parseFormat(args.option("format").value_or("table"), args.option("out").has_value());
+        Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder())};
         if (words[0] == "set") return setCommand(ctx);
         if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||
             words[0] == "operator" || words[0] == "backup" || words[0] == "restore" ||
-            words[0] == "compact" || words[0] == "opening" || words[0] == "currency")
+            words[0] == "compact" || words[0] == "opening" || words[0] == "currency" ||
+            words[0] == "layout")
             return sessionCommand(ctx, words[0]);
         if (words[0] == "help") {
             out << kUsage;

@@ -67,6 +67,8 @@ int chartCommand(Context& ctx, const std::string& sub);
 int openingCommand(Context& ctx, const std::string& sub);
 // currency list|add|update|delete
 int currencyCommand(Context& ctx, const std::string& sub);
+// layout list|export|import|delete: the print layouts of one window (--source)
+int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact
 int backupCommand(Context& ctx, const std::string& command);
 int sessionCommand(Context& ctx, const std::string& command);

@@ -56,13 +56,13 @@ Currency existing(Database& db, const std::string& name) {
 }
 
 int list(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {});
+    rejectUnknownInSet(ctx.args, {"out"});
     noExtraWords(ctx);
     LoggedIn li = openAllowed(ctx);
-    TextTable t{{{"name"}, {"rate", true}}, {}};
+    TextTable t{{{"name"}, {"rate", true, CellKind::Real}}, {}};
     for (const auto& c : listCurrencies(li.set.db))
         t.rows.push_back({c.name, rateText(c.rateMicros)});
-    render(ctx.out, t, ctx.format);
+    emitListing(ctx, t, {"", "外币种类", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 

@@ -29,7 +29,7 @@ std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const 
 }
 
 LogFilter readFilter(const Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"operator", "from", "to", "keyword"});
+    rejectUnknownInSet(ctx.args, {"operator", "from", "to", "keyword", "out"});
     if (ctx.args.positional().size() > 2)
         throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
     return {ctx.args.option("operator").value_or(""), dateOption(ctx, "from"),
@@ -57,10 +57,15 @@ int logCommand(Context& ctx, const std::string& sub) {
         ctx.out << deleteOperationLog(li.set.db, filter) << '\n';
         return 0;
     }
-    TextTable t{{{"id", true}, {"operator"}, {"title"}, {"time"}}, {}};
+    TextTable t{{{.name = "id", .kind = CellKind::Integer},
+                 {.name = "operator", .field = "czy"},
+                 {"title"},
+                 {.name = "time", .field = "rq"}},
+                {}};
     for (const auto& e : filterOperationLog(li.set.db, filter))
         t.rows.push_back({std::to_string(e.id), e.operatorName, e.title, e.time});
-    render(ctx.out, t, ctx.format);
+    emitListing(ctx, t, {"sjlog", "上机日志", {isoDate(localToday())}}, &li.set.db,
+                li.set.entry.name);
     return 0;
 }
 

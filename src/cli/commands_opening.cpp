@@ -72,7 +72,7 @@ std::string quantityText(double quantity, const std::string& countxsw, bool tabl
 }
 
 int list(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year"});
+    rejectUnknownInSet(ctx.args, {"year", "out"});
     noArgument(ctx);
     LoggedIn li = openAndLogin(ctx);
     OpeningSet openings = openYear(ctx, li);
@@ -86,17 +86,19 @@ int list(Context& ctx) {
     TextTable t{{{"code"},
                  {"name"},
                  {"direction"},
-                 {"ncye", true},
-                 {"ljjf", true},
-                 {"ljdf", true},
-                 {"opening", true},
-                 {"quantity", true}},
+                 {"ncye", true, CellKind::Money},
+                 {"ljjf", true, CellKind::Money},
+                 {"ljdf", true, CellKind::Money},
+                 {"opening", true, CellKind::Money},
+                 {"quantity", true, CellKind::Real}},
                 {}};
     for (const OpeningRecord& r : openings.records())
         t.rows.push_back({r.code, r.name, r.directionText(), amount(r.ncye), amount(r.ljjf),
                           amount(r.ljdf), amount(r.opening),
                           quantityText(r.quantity, countxsw, table)});
-    render(ctx.out, t, ctx.format);
+    const std::string year = std::to_string(openings.year());
+    emitListing(ctx, t, {"", "科目期初", {year + "年"}, {{"会计年度", year}}}, &li.set.db,
+                li.set.entry.name);
     return 0;
 }
 

@@ -85,14 +85,14 @@ std::string targetName(const Context& ctx, const std::string& sub) {
 }
 
 int list(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {});
+    rejectUnknownInSet(ctx.args, {"out"});
     LoggedIn li = openAndLogin(ctx);
     requireCommand(li.session, kAllowedCommand);
-    TextTable t{{{"id", true}, {"name"}, {"has_password"}, {"rights"}}, {}};
+    TextTable t{{{"id", true, CellKind::Integer}, {"name"}, {"has_password"}, {"rights"}}, {}};
     for (const auto& r : listOperatorRecords(li.set.db))
         t.rows.push_back(
             {std::to_string(r.id), r.name, r.hasPassword ? "yes" : "no", rightCaptions(r.flags)});
-    render(ctx.out, t, ctx.format);
+    emitListing(ctx, t, {"", "操作员", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 

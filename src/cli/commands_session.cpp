@@ -75,7 +75,7 @@ int showLogin(Context& ctx) {
 }
 
 int chartList(Context& ctx) {
-    rejectUnknown(ctx.args, {"level"});
+    rejectUnknown(ctx.args, {"level", "out"});
     const auto level = ctx.args.intOption("level");
     if (level && (*level < 1 || *level > 6)) throw UsageError("--level takes 1 to 6");
     LoggedIn li = openAndLogin(ctx);
@@ -83,23 +83,33 @@ int chartList(Context& ctx) {
         "SELECT itembm, itemmc, zl, jhd, kmjc, shortmc FROM iteminfo "
         "WHERE ?1 IS NULL OR kmjc = ?1 ORDER BY itembm");
     st.bind(1, level);
-    TextTable t{{{"code"}, {"name"}, {"class", true}, {"direction"}, {"level", true}, {"mnemonic"}},
+    TextTable t{{{.name = "code", .field = "itembm"},
+                 {.name = "name", .field = "itemmc"},
+                 {.name = "class", .kind = CellKind::Integer, .field = "zl"},
+                 {.name = "direction", .field = "jhd"},
+                 {.name = "level", .kind = CellKind::Integer, .field = "kmjc"},
+                 {.name = "mnemonic", .field = "shortmc"}},
                 {}};
     while (st.step())
         t.rows.push_back({st.text(0), st.text(1), std::to_string(st.integer(2)),
                           st.integer(3) == 1 ? "借" : "贷", std::to_string(st.integer(4)),
                           st.text(5)});
-    render(ctx.out, t, ctx.format);
+    emitListing(ctx, t, {"kmzd", "科目字典", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 
 int logList(Context& ctx) {
-    rejectUnknown(ctx.args, {});
+    rejectUnknown(ctx.args, {"out"});
     LoggedIn li = openAndLogin(ctx);
-    TextTable t{{{"id", true}, {"operator"}, {"title"}, {"time"}}, {}};
+    TextTable t{{{.name = "id", .kind = CellKind::Integer},
+                 {.name = "operator", .field = "czy"},
+                 {"title"},
+                 {.name = "time", .field = "rq"}},
+                {}};
     for (const auto& e : listOperationLog(li.set.db))
         t.rows.push_back({std::to_string(e.id), e.operatorName, e.title, e.time});
-    render(ctx.out, t, ctx.format);
+    emitListing(ctx, t, {"sjlog", "上机日志", {isoDate(localToday())}}, &li.set.db,
+                li.set.entry.name);
     return 0;
 }
 
@@ -110,13 +120,14 @@ std::string sessionHelp() {
            "  chenglan-cli --set CODE --user NAME [--password P] [--date YYYY-MM-DD] login\n"
            "  chenglan-cli --set CODE --user NAME ... chart list [--level N]\n"
            "  chenglan-cli --set CODE --user NAME ... log list\n"
-           "Options: --format table|csv|json. Without --date the login date is proposed as the\n"
+           "Options: --format table|csv|json|xlsx|pdf [--out FILE]. Without --date the login date is proposed as the\n"
            "operator window does. The password may come from $CHENGLAN_PASSWORD.\n";
 }
 
 int sessionCommand(Context& ctx, const std::string& command) {
     const auto& words = ctx.args.positional();
     const std::string sub = words.size() > 1 ? words[1] : "";
+    if (command == "layout") return layoutCommand(ctx, sub);  // its own help, list included
     // The other commands answer --help with their own text.
     if (ctx.args.flag("help") && (command == "login" || sub == "list")) {
         ctx.out << sessionHelp();

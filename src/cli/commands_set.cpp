@@ -49,12 +49,12 @@ int setCommand(Context& ctx) {
     AccountSets sets(ctx.home, ctx.errorSink());
     const std::string& sub = words[1];
     if (sub == "list") {
-        rejectUnknown(ctx.args, {});
+        rejectUnknown(ctx.args, {"out"});
         TextTable t{{{"code"}, {"name"}, {"current"}}, {}};
         const std::string current = sets.currentCode();
         for (const auto& e : sets.list())
             t.rows.push_back({e.code, e.name, e.code == current ? "*" : ""});
-        render(ctx.out, t, ctx.format);
+        emitListing(ctx, t, {"", "帐套", {}});
         return 0;
     }
     if (sub == "create") {

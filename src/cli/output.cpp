@@ -8,7 +8,16 @@ Format parseFormat(const std::string& name) {
     if (name == "table") return Format::Table;
     if (name == "csv") return Format::Csv;
     if (name == "json") return Format::Json;
-    throw std::invalid_argument("unknown format '" + name + "' (table, csv or json)");
+    if (name == "xlsx") return Format::Xlsx;
+    if (name == "pdf") return Format::Pdf;
+    throw std::invalid_argument("unknown format '" + name + "' (table, csv, json, xlsx or pdf)");
+}
+
+Format parseFormat(const std::string& name, bool hasOutFile) {
+    const Format format = parseFormat(name);
+    if ((format == Format::Xlsx || format == Format::Pdf) && !hasOutFile)
+        throw std::invalid_argument("--format " + name + " needs --out FILE");
+    return format;
 }
 
 std::size_t displayWidth(const std::string& text) {
@@ -38,11 +47,21 @@ std::string jsonString(const std::string& v) {
     std::string out = "\"";
     for (unsigned char c : v) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     static constexpr char kHex[] = "0123456789abcdef";
@@ -69,7 +88,7 @@ void renderTable(std::ostream& out, const TextTable& t) {
             const std::string cell = i < cells.size() ? cells[i] : "";
             const std::string pad(widths[i] - displayWidth(cell), ' ');
             if (i) text += "  ";
-            text += t.columns[i].numeric ? pad + cell : cell + pad;
+            text += t.columns[i].isNumeric() ? pad + cell : cell + pad;
         }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         out << text << '\n';
@@ -95,7 +114,8 @@ void render(std::ostream& out, const TextTable& t, Format format) {
                 out << (i ? "," : "") << csvField(t.columns[i].name);
             out << '\n';
             for (const auto& row : t.rows) {
-                for (std::size_t i = 0; i < row.size(); ++i) out << (i ? "," : "") << csvField(row[i]);
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    out << (i ? "," : "") << csvField(row[i]);
                 out << '\n';
             }
             return;
@@ -107,14 +127,18 @@ void render(std::ostream& out, const TextTable& t, Format format) {
                 for (std::size_t i = 0; i < t.columns.size(); ++i) {
                     const std::string& v = i < t.rows[r].size() ? t.rows[r][i] : "";
                     out << (i ? ", " : "") << jsonString(t.columns[i].name) << ": "
-                        << (t.columns[i].numeric && !v.empty() ? v : jsonString(v));
+                        << (t.columns[i].isNumeric() && !v.empty() ? v : jsonString(v));
                 }
                 out << '}';
             }
             out << (t.rows.empty() ? "]\n" : "\n]\n");
             return;
         }
+        case Format::Xlsx:
+        case Format::Pdf:
+            break;
     }
+    throw std::invalid_argument("this command writes table, csv or json only");
 }
 
 }  // namespace chenglan::cli

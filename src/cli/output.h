@@ -1,17 +1,39 @@
 #pragma once
-// Listings of the command line in table, csv or json form.
+// Listings of the command line: table, csv or json text, or a spreadsheet or
+// PDF file written the way the windows export and print their grids.
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/ledgerdb/data_table.h"
+
+namespace chenglan {
+class Database;
+}
 
 namespace chenglan::cli {
 
-enum class Format { Table, Csv, Json };
+struct Context;
+
+enum class Format { Table, Csv, Json, Xlsx, Pdf };
 
 struct TableColumn {
     std::string name;
-    bool numeric = false;  // json writes the value unquoted
+    bool numeric = false;  // right-aligned in the table, unquoted in json
+    // The cell type in xlsx and pdf: Integer, Money and Real cells are written
+    // as numbers there (money exactly), so the spreadsheet can sum them. Any
+    // kind but Text also counts as numeric.
+    CellKind kind = CellKind::Text;
+    // The print source's field the column fills, when it is not `name`, so that
+    // the source's layouts find it (e.g. "czy" for "operator").
+    std::string field = {};
+    // Column heading in xlsx and pdf; empty takes the print source's caption
+    // of the field, else the name.
+    std::string caption = {};
+
+    bool isNumeric() const { return numeric || kind != CellKind::Text; }
 };
 
 struct TextTable {
@@ -19,9 +41,36 @@ struct TextTable {
     std::vector<std::vector<std::string>> rows;
 };
 
+// What a listing is when it is exported or printed.
+struct Listing {
+    std::string source;  // print source whose first layout prints it ("sjlog"); empty = none
+    std::string title;   // "上机日志"; empty takes the print source's title
+    std::vector<std::string> subtitles;  // the spreadsheet's second row, from column 1
+    // Named values for the layout's {variables} besides 帐套名称, e.g. {"会计年度", "2026"}.
+    std::vector<std::pair<std::string, std::string>> parameters = {};
+};
+
 // Throws std::invalid_argument for an unknown format name.
 Format parseFormat(const std::string& name);
+// The same, and xlsx and pdf need a file to go to (--out).
+Format parseFormat(const std::string& name, bool hasOutFile);
+// Table, csv or json text; throws std::invalid_argument for xlsx and pdf,
+// which only listings write.
 void render(std::ostream& out, const TextTable& table, Format format);
+
+// Writes a listing in --format: table, csv and json to stdout, or to --out
+// when given; xlsx as the grid export lays it out (title in B1, subtitles in
+// row 2, captions in row 3, typed cells below); pdf through the first layout
+// of the print source in `db` (that of the account set), else a plain layout
+// of all columns. `db` is null outside an account set. Nothing is printed for
+// a file. Throws UsageError when xlsx or pdf has no --out, CommandFailed when
+// the file cannot be written or the layout cannot be read.
+void emitListing(Context& ctx, const TextTable& table, const Listing& listing,
+                 Database* db = nullptr, const std::string& accountSetName = {});
+
+// The listing as a result set: cells typed by column kind (a text that does
+// not read as its kind stays text), fields and captions as described above.
+DataTable toDataTable(const TextTable& table, const std::string& source = {});
 
 // Display width of UTF-8 text: CJK characters take two columns.
 std::size_t displayWidth(const std::string& text);

@@ -1,0 +1,139 @@
+// Listings written to a file: text formats as they are, xlsx through the grid
+// export and pdf through the print layouts, so the command line hands out
+// what the windows export and print.
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli_context.h"
+#include "cli/output.h"
+#include "core/ledgerdb/grid_export.h"
+#include "core/ledgerdb/pdf_writer.h"
+#include "core/ledgerdb/print_sources.h"
+#include "core/ledgerdb/report_compose.h"
+#include "core/ledgerdb/report_layout.h"
+#include "core/ledgerdb/report_store.h"
+#include "core/shell/login.h"
+
+namespace chenglan::cli {
+namespace {
+
+template <typename T>
+std::optional<T> whole(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+// A text that does not read as the column's kind stays text rather than
+// turning into a wrong number.
+Cell typedCell(const std::string& text, CellKind kind) {
+    if (text.empty()) return std::monostate{};
+    switch (kind) {
+        case CellKind::Integer:
+            if (auto v = whole<std::int64_t>(text)) return *v;
+            break;
+        case CellKind::Money:
+            if (auto m = Money::parse(text)) return *m;
+            break;
+        case CellKind::Real:
+            if (auto v = whole<double>(text)) return *v;
+            break;
+        case CellKind::Text:
+        case CellKind::Date:
+            break;
+    }
+    return text;
+}
+
+void writeTextFile(const std::string& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) throw CommandFailed("无法写入文件: " + file);
+}
+
+// The source's first layout, as the print window selects it on opening; a
+// plain layout of all columns when the source has none or it is empty.
+ReportLayout printLayout(Database* db, const std::string& source, const std::string& title,
+                         const DataTable& data) {
+    if (db && !source.empty()) {
+        const ReportList layouts = ReportList::load(*db, source);
+        if (!layouts.empty() && layouts.hasContent(0)) {
+            try {
+                return parseLayout(layouts.at(0).layout);
+            } catch (const std::invalid_argument& e) {
+                throw CommandFailed("报表格式“" + layouts.at(0).name + "”无法读取: " + e.what());
+            }
+        }
+    }
+    return defaultLayout(title, DataTable{data.columns, {}});
+}
+
+}  // namespace
+
+DataTable toDataTable(const TextTable& table, const std::string& source) {
+    const PrintSource* printSource = source.empty() ? nullptr : findPrintSource(source);
+    DataTable data;
+    for (const TableColumn& c : table.columns) {
+        DataColumn column{c.field.empty() ? c.name : c.field, c.caption, c.kind};
+        if (column.caption.empty() && printSource)
+            for (const DataColumn& known : printSource->columns)
+                if (known.name == column.name) column.caption = known.caption;
+        if (column.caption.empty()) column.caption = c.name;
+        data.columns.push_back(std::move(column));
+    }
+    static const std::string kEmpty;
+    data.rows.reserve(table.rows.size());
+    for (const auto& row : table.rows) {
+        std::vector<Cell> cells;
+        cells.reserve(table.columns.size());
+        for (std::size_t i = 0; i < table.columns.size(); ++i)
+            cells.push_back(typedCell(i < row.size() ? row[i] : kEmpty, table.columns[i].kind));
+        data.rows.push_back(std::move(cells));
+    }
+    return data;
+}
+
+void emitListing(Context& ctx, const TextTable& table, const Listing& listing, Database* db,
+                 const std::string& accountSetName) {
+    const auto file = ctx.args.option("out");
+    if (ctx.format != Format::Xlsx && ctx.format != Format::Pdf) {
+        if (!file) {
+            render(ctx.out, table, ctx.format);
+            return;
+        }
+        std::ostringstream text;
+        render(text, table, ctx.format);
+        writeTextFile(*file, text.str());
+        return;
+    }
+    if (!file) throw UsageError("--format xlsx and pdf need --out FILE");
+
+    const PrintSource* printSource =
+        listing.source.empty() ? nullptr : findPrintSource(listing.source);
+    const std::string title = !listing.title.empty() ? listing.title
+                              : printSource          ? printSource->title
+                                                     : "";
+    const DataTable data = toDataTable(table, listing.source);
+    try {
+        if (ctx.format == Format::Xlsx) {
+            writeGridXlsx(*file, data, {title, listing.subtitles, {}, {}});
+            return;
+        }
+        const ReportLayout layout = printLayout(db, listing.source, title, data);
+        ReportVariables variables{{std::string(kAccountSetNameVariable), accountSetName}};
+        variables.insert(variables.end(), listing.parameters.begin(), listing.parameters.end());
+        writePdf(composeReport(layout, data, variables, isoDate(localToday())), *file);
+    } catch (const CommandFailed&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Not a usage error even where the layout leaves no room for a row.
+        throw CommandFailed("无法写入文件 " + *file + ": " + e.what());
+    }
+}
+
+}  // namespace chenglan::cli

@@ -1,0 +1,299 @@
+// Listings written to files (xlsx, pdf, --out) and the layout commands, in
+// process, on a temporary program folder. The files are read back as a
+// spreadsheet program and a PDF reader would see them.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "core/shell/login.h"
+
+namespace chenglan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string zipEntry(zip_t* archive, const char* name) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name, 0, &stat) != 0) return {};
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen(archive, name, 0),
+                                                             &zip_fclose);
+    std::string data(static_cast<std::size_t>(stat.size), '\0');
+    if (!entry ||
+        zip_fread(entry.get(), data.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+        return {};
+    return data;
+}
+
+pugi::xml_document xmlEntry(zip_t* archive, const char* name) {
+    pugi::xml_document document;
+    const std::string data = zipEntry(archive, name);
+    document.load_buffer(data.data(), data.size());
+    return document;
+}
+
+struct SheetCell {
+    std::string text;  // the string, or the number as stored
+    bool number = false;
+    std::string format;  // number format code
+};
+
+// The first sheet's cells by reference ("B1"); a file that is no workbook gives none.
+std::map<std::string, SheetCell> readSheet(const fs::path& file) {
+    int error = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open(file.c_str(), ZIP_RDONLY, &error), &zip_discard);
+    if (!archive) return {};
+    std::vector<std::string> strings;
+    for (auto si : xmlEntry(archive.get(), "xl/sharedStrings.xml").child("sst").children("si")) {
+        std::string text;
+        for (auto t : si.select_nodes(".//*[local-name()='t']")) text += t.node().child_value();
+        strings.push_back(text);
+    }
+    const auto styles = xmlEntry(archive.get(), "xl/styles.xml").child("styleSheet");
+    std::map<int, std::string> formats{{0, "General"}, {1, "0"}, {4, "#,##0.00"}, {49, "@"}};
+    for (auto f : styles.child("numFmts").children("numFmt"))
+        formats[f.attribute("numFmtId").as_int()] = f.attribute("formatCode").value();
+    std::vector<std::string> xfFormats;
+    for (auto xf : styles.child("cellXfs").children("xf"))
+        xfFormats.push_back(formats[xf.attribute("numFmtId").as_int()]);
+
+    std::map<std::string, SheetCell> cells;
+    const auto sheet = xmlEntry(archive.get(), "xl/worksheets/sheet1.xml");
+    for (auto row : sheet.child("worksheet").child("sheetData").children("row"))
+        for (auto c : row.children("c")) {
+            SheetCell cell;
+            const std::string type = c.attribute("t").value();
+            const std::string value = c.child("v").child_value();
+            if (type == "s")
+                cell.text = strings.at(std::stoul(value));
+            else if (type == "inlineStr")
+                cell.text = c.child("is").child("t").child_value();
+            else
+                cell.text = value, cell.number = type.empty() && !value.empty();
+            const auto style = c.attribute("s").as_uint();
+            if (style < xfFormats.size()) cell.format = xfFormats[style];
+            cells[c.attribute("r").value()] = cell;
+        }
+    return cells;
+}
+
+std::string pdfText(const fs::path& file) {
+    std::string text;
+    if (FILE* pipe =
+            popen(("pdftotext -layout '" + file.string() + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// A layout of one column, the account names, under its own title.
+constexpr const char* kNamesLayout =
+    "CHENGLAN-REPORT 1\n"
+    "title=自定义科目表 {帐套名称}\n"
+    "[column]\n"
+    "field=itemmc\n"
+    "caption=名称\n"
+    "width=60\n";
+
+class OutputCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() /
+                ("chenglan-outcli-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home_);
+        ::unsetenv("CHENGLAN_PASSWORD");
+        ASSERT_EQ(run({"set", "create", "--name", "甲公司", "--year", "2026", "--month", "1"}).code,
+                  0);
+        files_ = home_ / "files";
+        fs::create_directories(files_);
+    }
+    void TearDown() override { fs::remove_all(home_); }
+
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    Result run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home_.string()});
+        std::ostringstream out, err;
+        int code = runCli(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+    Result admin(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--set", "X001", "--user", "管理员", "--date", "2026-03-02"});
+        return run(std::move(args));
+    }
+    std::string layouts(const std::string& source) {
+        return admin({"--format", "csv", "layout", "list", "--source", source}).out;
+    }
+    std::string file(const std::string& name) const { return (files_ / name).string(); }
+
+    fs::path home_, files_;
+};
+
+TEST_F(OutputCli, LogListXlsxHasTitleDateCaptionsAndTypedRows) {
+    const auto r = admin({"--format", "xlsx", "--out", file("log.xlsx"), "log", "list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto cells = readSheet(file("log.xlsx"));
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.at("B1").text, "上机日志");
+    EXPECT_EQ(cells.at("A2").text, isoDate(localToday()));
+    // Captions of the print source where the column fills one of its fields.
+    EXPECT_EQ(cells.at("A3").text, "id");
+    EXPECT_EQ(cells.at("B3").text, "操作员");
+    EXPECT_EQ(cells.at("C3").text, "内容");
+    EXPECT_EQ(cells.at("D3").text, "时间");
+    EXPECT_TRUE(cells.at("A4").number);
+    EXPECT_EQ(cells.at("A4").text, "1");
+    EXPECT_FALSE(cells.at("B4").number);
+    EXPECT_EQ(cells.at("B4").text, "管理员");
+    EXPECT_EQ(cells.at("C4").text.rfind("系统登录:2026-03-02", 0), 0u) << cells.at("C4").text;
+}
+
+TEST_F(OutputCli, AmountsExportAsExactNumbers) {
+    ASSERT_EQ(admin({"opening", "set", "1001", "--ncye", "1234567.89"}).code, 0);
+    const auto r = admin({"--format", "xlsx", "--out", file("o.xlsx"), "opening", "list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto cells = readSheet(file("o.xlsx"));
+    EXPECT_EQ(cells.at("B1").text, "科目期初");
+    EXPECT_EQ(cells.at("A2").text, "2026年");
+    ASSERT_EQ(cells.at("A4").text, "1001");
+    EXPECT_EQ(cells.at("A4").format, "@");  // codes stay text: no leading zero can be lost
+    EXPECT_TRUE(cells.at("D4").number);
+    EXPECT_EQ(cells.at("D4").text, "1234567.89");
+    EXPECT_EQ(cells.at("D4").format, "#,##0.00");
+}
+
+TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
+    auto r = admin({"--format", "pdf", "--out", file("chart.pdf"), "chart", "list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string text = pdfText(file("chart.pdf"));
+    EXPECT_TRUE(contains(text, "科目字典")) << text.substr(0, 400);
+    EXPECT_TRUE(contains(text, "甲公司"));
+    EXPECT_TRUE(contains(text, "库存现金"));
+
+    // Once the user's own layout is first, it is the one printed.
+    writeFile(files_ / "names.rep", kNamesLayout);
+    ASSERT_EQ(admin({"layout", "import", "--source", "kmzd", file("names.rep")}).code, 0);
+    ASSERT_EQ(
+        admin({"layout", "delete", "--source", "kmzd", "--name", "系统提供模板", "--yes"}).code, 0);
+    r = admin({"--format", "pdf", "--out", file("names.pdf"), "chart", "list", "--level", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    text = pdfText(file("names.pdf"));
+    EXPECT_TRUE(contains(text, "自定义科目表 甲公司")) << text.substr(0, 400);
+    EXPECT_TRUE(contains(text, "库存现金"));
+    EXPECT_FALSE(contains(text, "科目字典"));
+    EXPECT_FALSE(contains(text, "1001"));  // the layout has no code column
+}
+
+TEST_F(OutputCli, FileFormatsNeedOutAndAreRefusedBeforeLogin) {
+    auto logLines = [this] {
+        const std::string log = admin({"--format", "csv", "log", "list"}).out;
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    const auto before = logLines();
+    for (const char* format : {"xlsx", "pdf"}) {
+        const auto r = admin({"--format", format, "log", "list"});
+        EXPECT_EQ(r.code, 2) << format;
+        EXPECT_TRUE(contains(r.err, "needs --out")) << r.err;
+    }
+    EXPECT_EQ(logLines(), before + 1);  // only the second count's own login
+
+    // Other commands take no --out; `login` writes no file.
+    EXPECT_EQ(admin({"--out", file("x"), "operator", "delete", "nobody"}).code, 2);
+    EXPECT_EQ(admin({"--format", "pdf", "--out", file("x"), "login"}).code, 2);
+}
+
+TEST_F(OutputCli, TextFormatsGoToOutInsteadOfStdout) {
+    const auto r = run({"--format", "csv", "--out", file("sets.csv"), "set", "list"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(file("sets.csv")), "code,name,current\nX001,甲公司,\n");
+    EXPECT_EQ(run({"--out", (files_ / "missing" / "x").string(), "set", "list"}).code, 1);
+}
+
+TEST_F(OutputCli, LayoutExportImportRoundTripNamesAfterTheFirstDot) {
+    const auto exported = admin({"layout", "export", "--source", "sjlog", "--name", "系统提供模板",
+                                 "--out", file("a.b.rep")});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out, "导出完毕!\n");
+    const auto imported = admin({"layout", "import", "--source", "sjlog", file("a.b.rep")});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out, "2\n");
+    EXPECT_EQ(layouts("sjlog"), "id,name,has_content\n1,系统提供模板,yes\n2,a,yes\n");
+    ASSERT_EQ(
+        admin({"layout", "export", "--source", "sjlog", "--name", "a", "--out", file("again.rep")})
+            .code,
+        0);
+    EXPECT_EQ(readFile(file("again.rep")), readFile(file("a.b.rep")));
+}
+
+TEST_F(OutputCli, DeleteAsksWithDefaultNoAndRenumbers) {
+    for (const char* name : {"x.rep", "y.rep", "z.rep"}) {
+        writeFile(files_ / name, kNamesLayout);
+        ASSERT_EQ(admin({"layout", "import", "--source", "自定义窗口", file(name)}).code, 0);
+    }
+    const std::string three = "id,name,has_content\n1,x,yes\n2,y,yes\n3,z,yes\n";
+    ASSERT_EQ(layouts("自定义窗口"), three);
+    EXPECT_EQ(admin({"layout", "delete", "--source", "自定义窗口", "--name", "y"}).code, 1);
+    EXPECT_EQ(layouts("自定义窗口"), three);
+    ASSERT_EQ(admin({"layout", "delete", "--source", "自定义窗口", "--name", "y", "--yes"}).code,
+              0);
+    EXPECT_EQ(layouts("自定义窗口"), "id,name,has_content\n1,x,yes\n2,z,yes\n");
+}
+
+TEST_F(OutputCli, LayoutRefusals) {
+    writeFile(files_ / "bad.rep", "not a layout\n");
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += "窗";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"layout", "list", "--source", fifty}, 0},
+        {{"layout", "list", "--source", fifty + "x"}, 2},
+        {{"layout", "list"}, 2},
+        {{"layout", "import", "--source", "sjlog", file("bad.rep")}, 1},
+        {{"layout", "import", "--source", "sjlog", file("none.rep")}, 1},
+        {{"layout", "export", "--source", "sjlog", "--name", "无此报表", "--out", file("n.rep")},
+         1},
+        {{"layout", "delete", "--source", "sjlog", "--name", "无此报表", "--yes"}, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(admin(c.args).code, c.code) << c.args.back();
+    EXPECT_EQ(layouts("sjlog"), "id,name,has_content\n1,系统提供模板,yes\n");
+}
+
+}  // namespace
+}  // namespace chenglan::cli
