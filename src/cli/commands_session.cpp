@@ -94,7 +94,7 @@ int chartList(Context& ctx) {
         t.rows.push_back({st.text(0), st.text(1), std::to_string(st.integer(2)),
                           st.integer(3) == 1 ? "借" : "贷", std::to_string(st.integer(4)),
                           st.text(5)});
-    emitListing(ctx, t, {"kmzd", "科目字典", {}}, &li.set.db, li.set.entry.name);
+    emitListing(ctx, t, {"kmzddy", "科目字典", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 

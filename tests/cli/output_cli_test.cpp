@@ -205,9 +205,9 @@ TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
 
     // Once the user's own layout is first, it is the one printed.
     writeFile(files_ / "names.rep", kNamesLayout);
-    ASSERT_EQ(admin({"layout", "import", "--source", "kmzd", file("names.rep")}).code, 0);
+    ASSERT_EQ(admin({"layout", "import", "--source", "kmzddy", file("names.rep")}).code, 0);
     ASSERT_EQ(
-        admin({"layout", "delete", "--source", "kmzd", "--name", "系统提供模板", "--yes"}).code, 0);
+        admin({"layout", "delete", "--source", "kmzddy", "--name", "系统提供模板", "--yes"}).code, 0);
     r = admin({"--format", "pdf", "--out", file("names.pdf"), "chart", "list", "--level", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
     text = pdfText(file("names.pdf"));

@@ -15,7 +15,7 @@ std::vector<PrintSource> buildSources() {
          {{"title", "内容", CellKind::Text},
           {"czy", "操作员", CellKind::Text},
           {"rq", "时间", CellKind::Date}}},
-        {"kmzd",
+        {"kmzddy",
          "科目字典",
          {{"itembm", "科目代码", CellKind::Text},
           {"itemmc", "科目名称", CellKind::Text},

@@ -193,7 +193,7 @@ TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
     installDefaultLayouts(db_);
     installDefaultLayouts(db_);  // a second run adds nothing
 
-    EXPECT_EQ(rows(db_, "kmzd"), (Rows{{1, "mine"}}));
+    EXPECT_EQ(rows(db_, "kmzddy"), (Rows{{1, "mine"}}));
     EXPECT_EQ(rows(db_, "sjlog"), (Rows{{1, "系统提供模板"}}));
     const ReportLayout sjlog = parseLayout(ReportList::load(db_, "sjlog").at(0).layout);
     EXPECT_EQ(sjlog.title.text, "上机日志");
@@ -204,7 +204,7 @@ TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
 
     db_.exec("DELETE FROM report WHERE form = 'kmzd'");
     installDefaultLayouts(db_);
-    const ReportLayout kmzd = parseLayout(ReportList::load(db_, "kmzd").at(0).layout);
+    const ReportLayout kmzd = parseLayout(ReportList::load(db_, "kmzddy").at(0).layout);
     EXPECT_EQ(kmzd.title.text, "科目字典");
     std::vector<std::string> fields;
     for (const auto& c : kmzd.columns) fields.push_back(c.field);
@@ -213,9 +213,9 @@ TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
 }
 
 TEST(PrintSources, AreFoundByName) {
-    ASSERT_NE(findPrintSource("kmzd"), nullptr);
-    EXPECT_EQ(findPrintSource("kmzd")->title, "科目字典");
-    EXPECT_EQ(findPrintSource("kmzd")->columns[3].caption, "余额方向");
+    ASSERT_NE(findPrintSource("kmzddy"), nullptr);
+    EXPECT_EQ(findPrintSource("kmzddy")->title, "科目字典");
+    EXPECT_EQ(findPrintSource("kmzddy")->columns[3].caption, "余额方向");
     EXPECT_EQ(findPrintSource("nosuch"), nullptr);
 }
 
