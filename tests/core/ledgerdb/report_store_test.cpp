@@ -188,7 +188,7 @@ TEST_F(ReportStore, ExportWritesTheLayoutAndNeedsContent) {
 }
 
 TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
-    db_.execute("INSERT INTO report(form, id, reportname, report) VALUES ('kmzd', 1, 'mine', ?)",
+    db_.execute("INSERT INTO report(form, id, reportname, report) VALUES ('kmzddy', 1, 'mine', ?)",
                 std::vector<std::uint8_t>{'x'});
     installDefaultLayouts(db_);
     installDefaultLayouts(db_);  // a second run adds nothing
