@@ -202,7 +202,7 @@ TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
     EXPECT_EQ(sjlog.columns[1].caption, "操作员");
     EXPECT_EQ(sjlog.columns[2].field, "rq");
 
-    db_.exec("DELETE FROM report WHERE form = 'kmzd'");
+    db_.exec("DELETE FROM report WHERE form = 'kmzddy'");
     installDefaultLayouts(db_);
     const ReportLayout kmzd = parseLayout(ReportList::load(db_, "kmzddy").at(0).layout);
     EXPECT_EQ(kmzd.title.text, "科目字典");
