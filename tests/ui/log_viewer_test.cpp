@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,9 @@
 #include "core/shell/error_log.h"
 #include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/shell/error_window.h"
+#include "core/ledgerdb/grid_export.h"
+#include "core/ledgerdb/pdf_writer.h"
+#include "core/ledgerdb/xlsx_reader_fixture.h"
 #include "ui/shell/log_viewer.h"
 
 using namespace chenglan;
@@ -40,6 +44,16 @@ QPushButton* button(QWidget* window, const QString& text) {
     for (auto* b : window->findChildren<QPushButton*>())
         if (b->text() == text) return b;
     qFatal("no button %s", qPrintable(text));
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 QStringList column(QTableWidget* table, int col) {
@@ -79,7 +93,7 @@ class LogViewerTest : public QObject {
         std::filesystem::remove_all(folder_);
     }
 
-    void showsNewestFirstWithTheLaterButtonsDisabled() {
+    void showsNewestFirstWithContextFilters() {
         LogViewer viewer(*ui_, set_->db);
         viewer.show();
         QCOMPARE(viewer.table()->horizontalHeaderItem(0)->text(), QStringLiteral("内容"));
@@ -87,8 +101,6 @@ class LogViewerTest : public QObject {
         QVERIFY(viewer.table()->alternatingRowColors());
         QCOMPARE(column(viewer.table(), 2), (QStringList{"2026-05-04 12:00", "2026-05-03 11:00",
                                                          "2026-05-02 10:00", "2026-05-01 09:00"}));
-        QVERIFY(!button(&viewer, QStringLiteral("打印&P"))->isEnabled());
-        QVERIFY(!button(&viewer, QStringLiteral("用xls打开&X"))->isEnabled());
 
         viewer.table()->selectRow(1);  // 用户权限更改:李四
         viewer.showSameKind();
@@ -127,6 +139,51 @@ class LogViewerTest : public QObject {
         QVERIFY(boxes_->shown.empty());  // no question
         QCOMPARE(viewer.table()->rowCount(), 3);
         QVERIFY(!column(viewer.table(), 0).contains(QStringLiteral("打开100%报表")));
+    }
+
+    void printsThroughTheTemplateLayoutToPdf() {
+        ui_->accountSetName = QStringLiteral("甲公司");
+        LogViewer viewer(*ui_, set_->db);
+        const auto pdf = folder_ / "log.pdf";
+        viewer.beforePrintWindowShows = [&](PrintWindow& window) {
+            // The template ships a layout for the log; preview writes it as a PDF.
+            QCOMPARE(window.table()->rowCount(), 1);
+            window.preview = [&](const RenderedReport& report, const QString&) {
+                writePdf(report, pdf);
+            };
+            window.table()->selectRow(0);
+            QTimer::singleShot(0, &window, [&window] {
+                window.previewSelected();
+                window.reject();
+            });
+        };
+        button(&viewer, QStringLiteral("打印&P"))->click();
+        QVERIFY(std::filesystem::exists(pdf));
+        const std::string text = commandOutput("pdftotext -f 1 -l 1 " + pdf.string() + " -");
+        QVERIFY(text.find("上机日志") != std::string::npos);
+        QVERIFY(text.find("甲公司") != std::string::npos);
+        QVERIFY(text.find("完成备份:a.bak") != std::string::npos);
+        const auto png = folder_ / "page";
+        QCOMPARE(std::system(("pdftoppm -png -r 60 -f 1 -l 1 " + pdf.string() + " " +
+                              png.string()).c_str()),
+                 0);
+        QVERIFY(QImage(QString::fromStdString(png.string() + "-1.png")).width() > 100);
+    }
+
+    void exportsTheShownRowsToASpreadsheet() {
+        QStringList opened;
+        ui_->openFile = [&](const QString& path) { opened << path; };
+        LogViewer viewer(*ui_, set_->db);
+        button(&viewer, QStringLiteral("用xls打开&X"))->click();
+        const auto file = gridExportFile(folder_);
+        QCOMPARE(opened, QStringList{QString::fromStdString(file.string())});
+        const auto sheet = chenglan::testing::readXlsxSheet(file);
+        QCOMPARE(QString::fromStdString(sheet.text("B1")), QStringLiteral("上机日志"));
+        QCOMPARE(QString::fromStdString(sheet.text("A2")),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(QString::fromStdString(sheet.text("A3")), QStringLiteral("内容"));
+        QCOMPARE(QString::fromStdString(sheet.text("A4")), QStringLiteral("打开100%报表"));
+        QVERIFY(sheet.cell("B1").font.bold);
     }
 
     void errorWindowSavesAReportAndEmptiesTheLog() {

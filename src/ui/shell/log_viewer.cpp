@@ -1,5 +1,7 @@
 #include "ui/shell/log_viewer.h"
 
+#include "core/ledgerdb/grid_export.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -96,11 +98,10 @@ LogViewer::LogViewer(UiContext& ui, Database& db, QWidget* parent)
             [this] { openCondition(LogConditionDialog::Mode::Filter); });
     connect(button("删除&D"), &QPushButton::clicked, this,
             [this] { openCondition(LogConditionDialog::Mode::Delete); });
-    // Printing and the spreadsheet export come with the grid export work.
-    button("打印&P")->setEnabled(false);
+    connect(button("打印&P"), &QPushButton::clicked, this, &LogViewer::print);
     buttons->addStretch();
     connect(button("返回&Esc"), &QPushButton::clicked, this, &QDialog::reject);
-    button("用xls打开&X")->setEnabled(false);
+    connect(button("用xls打开&X"), &QPushButton::clicked, this, &LogViewer::exportToSpreadsheet);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addLayout(buttons);
@@ -108,6 +109,41 @@ LogViewer::LogViewer(UiContext& ui, Database& db, QWidget* parent)
 
     connect(table_, &QWidget::customContextMenuRequested, this, &LogViewer::contextMenu);
     showAll();
+}
+
+PrintRequest LogViewer::printRequest() const {
+    PrintRequest request;
+    request.source = "sjlog";
+    request.accountSetName = ui_.accountSetName.toStdString();
+    request.printDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    request.data.columns = {{"title", "内容", CellKind::Text},
+                            {"czy", "操作员", CellKind::Text},
+                            {"rq", "时间", CellKind::Text}};
+    for (const auto& e : shown_) request.data.rows.push_back({e.title, e.operatorName, e.time});
+    return request;
+}
+
+void LogViewer::print() {
+    if (shown_.empty()) return;
+    PrintWindow window(ui_.boxes, ui_.errorSink(this), db_, printRequest(), ui_.home.tempFolder(),
+                       this);
+    if (beforePrintWindowShows) beforePrintWindowShows(window);
+    window.exec();
+}
+
+void LogViewer::exportToSpreadsheet() {
+    GridExport options;
+    options.title = "上机日志";
+    options.subtitles = {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString()};
+    for (int i = 0; i < table_->columnCount(); ++i)
+        options.columnWidths.push_back(table_->columnWidth(i) / 7.0);
+    const auto file = gridExportFile(ui_.home.folder());
+    try {
+        writeGridXlsx(file, printRequest().data, options);
+    } catch (const std::exception&) {
+        return;  // an export that fails ends silently
+    }
+    if (ui_.openFile) ui_.openFile(QString::fromStdString(file.string()));
 }
 
 void LogViewer::display(std::vector<LogEntry> entries) {

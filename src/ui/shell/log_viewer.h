@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include "core/shell/log_filter.h"
+#include "ui/ledgerdb/print_request.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/shell/ui_context.h"
 
 class QComboBox;
@@ -55,6 +57,13 @@ class LogViewer : public QDialog {
     void showSameKind();
     // "过滤&V" (Filter) and "删除&D" (Delete): the condition dialog, then its effect.
     void openCondition(LogConditionDialog::Mode mode);
+    // What "打印&P" hands to the print window: the shown entries under the source "sjlog".
+    PrintRequest printRequest() const;
+    // "打印&P": the print window over the shown entries; tests adjust the window before it shows.
+    void print();
+    std::function<void(PrintWindow&)> beforePrintWindowShows;
+    // "用xls打开&X": title "上机日志", today's date in row 2, then the file opens.
+    void exportToSpreadsheet();
 
   private:
     void display(std::vector<LogEntry> entries);

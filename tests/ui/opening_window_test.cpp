@@ -1,0 +1,333 @@
+// The opening-balance window and its year selection, offscreen, on a real
+// account set with scripted message boxes.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "core/ledgerdb/database.h"
+#include "core/ledgerdb/grid_export.h"
+#include "core/setup/openings.h"
+#include "core/shell/account_sets.h"
+#include "core/shell/ini_file.h"
+#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/setup/opening_window.h"
+#include "ui/setup/opening_year_dialog.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+
+namespace {
+
+// Runs `step` on the next modal dialog of type T once it is shown.
+template <typename T>
+void whenModal(std::function<void(T*)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenModal<T>(step);
+            return;
+        }
+        step(dialog);
+    });
+}
+
+using M = OpeningModel;
+
+QString cell(const OpeningWindow& w, const char* code, int column) {
+    return w.indexOf(code, column).data().toString();
+}
+
+bool isEditable(const OpeningWindow& w, const char* code, int column) {
+    return w.indexOf(code, column).flags().testFlag(Qt::ItemIsEditable);
+}
+
+bool put(OpeningWindow& w, const char* code, int column, const QString& text) {
+    return w.model()->setData(w.indexOf(code, column), text);
+}
+
+std::string currentCode(const OpeningWindow& w) {
+    const auto r = w.model()->recordAt(w.tree()->currentIndex());
+    return r ? w.openings()->records()[*r].code : std::string();
+}
+
+}  // namespace
+
+class OpeningWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("chenglan-ui-qc-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
+        ui_->openFile = [this](const QString& path) { opened_ << path; };
+        ui_->reportError = [](QWidget*, const QString& text) { QFAIL(qPrintable(text)); };
+    }
+    void cleanup() {
+        set_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void editingALeafRollsUpToEveryAncestor() {
+        openSet(1);
+        addAccount("100200101", "活期", "1002001", 1, 3);
+        OpeningWindow w(*ui_, db(), session_, 2026);
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("帐务期初数据"));
+        QCOMPARE(w.model()->headerData(M::Quantity, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("期初数量"));
+        QVERIFY(isEditable(w, "100200101", M::YearOpening));
+        QVERIFY(!isEditable(w, "1002001", M::YearOpening));  // has a child now
+        QVERIFY(!isEditable(w, "100200101", M::Opening));
+        QVERIFY(!put(w, "1002", M::YearOpening, QStringLiteral("5")));
+        QCOMPARE(cell(w, "1002", M::YearOpening), QString());
+
+        // Typed into the cell's editor: letters are ignored, a full-width dash
+        // from an input method is refused with the hint.
+        w.locate(QStringLiteral("100200101"));
+        const QModelIndex leaf = w.indexOf("100200101", M::YearOpening);
+        w.tree()->setCurrentIndex(leaf);
+        w.tree()->edit(leaf);
+        auto* editor = w.tree()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("12a34.5"));
+        QKeyEvent dash(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("——"));
+        QApplication::sendEvent(editor, &dash);
+        QCOMPARE(boxes_->lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
+        boxes_->shown.clear();
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("——"));
+        QApplication::sendEvent(editor, &composed);
+        QCOMPARE(boxes_->lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
+        QCOMPARE(editor->text(), QStringLiteral("1234.5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!w.tree()->viewport()->findChild<QLineEdit*>());  // committed when closed
+
+        for (const char* code : {"100200101", "1002001", "1002"}) {
+            QCOMPARE(cell(w, code, M::YearOpening), QStringLiteral("1,234.50"));
+            QCOMPARE(cell(w, code, M::Opening), QStringLiteral("1,234.50"));
+        }
+        // Editing again replaces the figure; a minus sign and separators are read.
+        QSignalSpy redrawn(w.model(), &QAbstractItemModel::dataChanged);
+        QVERIFY(put(w, "100200101", M::YearOpening, QStringLiteral("2,000")));
+        QCOMPARE(cell(w, "1002", M::YearOpening), QStringLiteral("2,000.00"));
+        QStringList rows;
+        for (const auto& args : redrawn)
+            rows << args[0].toModelIndex().siblingAtColumn(M::Code).data().toString();
+        QCOMPARE(rows, (QStringList{"100200101", "1002001", "1002"}));
+        QVERIFY(put(w, "1601001", M::YearOpening, QStringLiteral("-7.5")));
+        QCOMPARE(cell(w, "1601", M::Opening), QStringLiteral("-7.50"));
+        QVERIFY(!put(w, "1001", M::YearOpening, QStringLiteral("1-2")));
+
+        boxes_->shown.clear();
+        w.saveButton()->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("保存完毕!")});
+        QCOMPARE(stored("ncye", "100200101"), Money::parseOrThrow("2000"));
+        QCOMPARE(stored("ncye", "1002"), Money::parseOrThrow("2000"));
+    }
+
+    void startIsRefusedUntilTheOpeningsBalance() {
+        openSet(1);
+        {
+            OpeningWindow w(*ui_, db(), session_, 2026);
+            QVERIFY(!w.unstartButton()->isEnabled());
+            QVERIFY(put(w, "1001", M::YearOpening, QStringLiteral("5000")));
+            QVERIFY(put(w, "2001", M::YearOpening, QStringLiteral("3000")));
+            QVERIFY(put(w, "3001", M::YearOpening, QStringLiteral("1999.99")));
+            w.startButton()->click();
+            QCOMPARE(boxes_->lastText(), QStringLiteral("期初余额不平,相差0.01"));
+            QVERIFY(!isOpeningStarted(db(), 2026));
+            QVERIFY(isEditable(w, "1001", M::YearOpening));
+
+            QVERIFY(put(w, "3001", M::YearOpening, QStringLiteral("2000")));
+            w.startButton()->click();
+            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+            QCOMPARE(boxes_->lastText(), QString::fromUtf8(kMsgStarted));
+            QVERIFY(isOpeningStarted(db(), 2026));
+            QVERIFY(!isEditable(w, "1001", M::YearOpening));
+            QVERIFY(!put(w, "1001", M::YearOpening, QStringLiteral("1")));
+            QCOMPARE(cell(w, "1001", M::YearOpening), QStringLiteral("5,000.00"));
+            QVERIFY(!w.startButton()->isEnabled());
+            QVERIFY(!w.saveButton()->isEnabled());
+            QVERIFY(w.unstartButton()->isEnabled());
+        }
+        // A started year opens locked; undoing the start needs no question.
+        OpeningWindow again(*ui_, db(), session_, 2026);
+        QVERIFY(!isEditable(again, "1001", M::YearOpening));
+        QVERIFY(again.unstartButton()->isEnabled());
+        const auto shown = boxes_->shown.size();
+        again.unstartButton()->click();
+        QCOMPARE(boxes_->shown.size(), shown);
+        QVERIFY(!isOpeningStarted(db(), 2026));
+        QVERIFY(isEditable(again, "1001", M::YearOpening));
+        QVERIFY(again.saveButton()->isEnabled());
+        QCOMPARE(cell(again, "3001", M::Opening), QStringLiteral("2,000.00"));
+    }
+
+    void accumulatedColumnsFollowTheStartMonth() {
+        openSet(1);
+        {
+            OpeningWindow w(*ui_, db(), session_, 2026);
+            QVERIFY(!isEditable(w, "1001", M::AccumulatedDebit));
+            QVERIFY(!isEditable(w, "1001", M::AccumulatedCredit));
+            QVERIFY(!put(w, "1001", M::AccumulatedDebit, QStringLiteral("5")));
+        }
+        openSet(4, "乙公司");
+        OpeningWindow w(*ui_, db(), session_, 2026);
+        for (const char* code : {"1001", "2001"}) {
+            QVERIFY(put(w, code, M::YearOpening, QStringLiteral("1000")));
+            QVERIFY(put(w, code, M::AccumulatedDebit, QStringLiteral("300")));
+            QVERIFY(put(w, code, M::AccumulatedCredit, QStringLiteral("100.5")));
+        }
+        QCOMPARE(cell(w, "1001", M::Opening), QStringLiteral("1,199.50"));
+        QCOMPARE(cell(w, "2001", M::Opening), QStringLiteral("800.50"));
+    }
+
+    void quickLocateTakesCodesAndMnemonics() {
+        openSet(1);
+        OpeningWindow w(*ui_, db(), session_, 2026);
+        w.show();
+        QCOMPARE(w.locateEdit()->parentWidget(), &w);
+        QTest::keyClicks(w.locateEdit(), QStringLiteral("JBCKZH"));
+        QTest::keyClick(w.locateEdit(), Qt::Key_Return);
+        QCOMPARE(currentCode(w), std::string("1002001"));
+        QVERIFY(w.tree()->isExpanded(w.indexOf("1002")));
+        w.locate(QStringLiteral("1001"));
+        QCOMPARE(currentCode(w), std::string("1001"));
+        w.locate(QStringLiteral("NONE"));
+        QCOMPARE(currentCode(w), std::string("1001"));
+
+        w.levelSpin()->setValue(2);
+        QVERIFY(w.tree()->isExpanded(w.indexOf("2221")));
+        QVERIFY(!w.tree()->isExpanded(w.indexOf("2221001")));
+        w.levelSpin()->setValue(1);
+        QVERIFY(!w.tree()->isExpanded(w.indexOf("1002")));
+    }
+
+    void quantityAndForeignOpeningsOfAnAccount() {
+        openSet(1);
+        db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
+        OpeningWindow w(*ui_, db(), session_, 2026);
+        w.show();
+        w.locate(QStringLiteral("1001"));
+        QVERIFY(!w.quantityButton()->isEnabled());
+        QVERIFY(!w.foreignButton()->isEnabled());
+        w.locate(QStringLiteral("1403"));
+        QVERIFY(w.quantityButton()->isEnabled());
+        QVERIFY(w.foreignButton()->isEnabled());
+        QCOMPARE(cell(w, "1403", M::Auxiliary), QStringLiteral("外币核算|"));
+
+        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+            d->quantityEdit()->setText(QStringLiteral("2.5"));
+            d->amountEdit()->setText(QStringLiteral("300"));
+            QCOMPARE(d->priceEdit()->text(), QStringLiteral("120"));
+            QVERIFY(!d->priceEdit()->isEnabled());
+            d->okButton()->click();
+        });
+        w.quantityButton()->click();
+        QCOMPARE(cell(w, "1403", M::Quantity), QStringLiteral("2.50"));
+        QCOMPARE(cell(w, "1403", M::YearOpening), QStringLiteral("300.00"));
+
+        whenModal<ForeignOpeningDialog>([](ForeignOpeningDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("外币期初"));
+            QVERIFY(d->debitEdit()->isReadOnly());  // nothing accumulated before January
+            QTest::keyClicks(d->yearOpeningEdit(), QStringLiteral("4-0"));
+            QCOMPARE(d->openingEdit()->text(), QStringLiteral("40.00"));
+            d->okButton()->click();
+        });
+        w.foreignButton()->click();
+        QCOMPARE(w.openings()->find("1403")->wbncye, Money::parseOrThrow("40"));
+        QVERIFY(boxes_->shown.empty());
+    }
+
+    void exportWritesTheWorkbookAndColumnWidthsAreKept() {
+        openSet(1);
+        {
+            OpeningWindow w(*ui_, db(), session_, 2026);
+            w.exportButton()->click();
+            const auto file = gridExportFile(folder_);
+            QVERIFY(std::filesystem::exists(file));
+            QCOMPARE(opened_, QStringList{QString::fromStdString(file.string())});
+            w.tree()->setColumnWidth(M::Name, 222);
+            w.reject();
+        }
+        QCOMPARE(IniFile::load(ui_->home.configFile()).getInt("kmqc", "Column1Width", 0), 222);
+        OpeningWindow again(*ui_, db(), session_, 2026);
+        QCOMPARE(again.tree()->columnWidth(M::Name), 222);
+    }
+
+    void yearSelectionRefusesYearsOutsideTheBooks() {
+        AccountSetInfo info;
+        info.startYear = 2025;
+        info.currentYear = 2026;
+        OpeningYearDialog d(*ui_, info);
+        d.show();
+        QCOMPARE(d.windowTitle(), QStringLiteral("选择年份"));
+        QCOMPARE(d.yearSpin()->value(), 2026);
+        const std::pair<int, const char*> refusals[] = {{2024, kMsgYearBeforeStart},
+                                                        {2027, kMsgYearAfterCurrent}};
+        for (const auto& [year, message] : refusals) {
+            d.yearSpin()->setValue(year);
+            d.okButton()->click();
+            QCOMPARE(boxes_->lastText(), QString::fromUtf8(message));
+            QVERIFY(d.isVisible());
+        }
+        d.yearSpin()->setValue(2025);
+        d.okButton()->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.year(), 2025);
+    }
+
+  private:
+    void openSet(int month, const std::string& name = "甲公司") {
+        set_.reset();
+        AccountSets sets(ui_->home);
+        const CreateResult created = sets.create({name, 2026, month});
+        QVERIFY(created.outcome.ok);
+        set_.emplace(std::move(*sets.open(created.code).set));
+        session_ = Session{};
+        session_.setName = name;
+        session_.info = set_->info;
+    }
+    Database& db() { return set_->db; }
+
+    // An account as the chart window adds it: its row and a row of the year.
+    void addAccount(const std::string& code, const std::string& name, const std::string& parent,
+                    int direction, int level) {
+        const auto id = *db().queryInt("SELECT MAX(id) FROM iteminfo") + 1;
+        const auto parentId = *db().queryInt("SELECT id FROM iteminfo WHERE itembm = ?", parent);
+        db().execute(
+            "INSERT INTO iteminfo(itembm, itemmc, id, parent, zl, jhd, kmjc, shortmc, yl4) "
+            "VALUES (?, ?, ?, ?, 1, ?, ?, '', 0)",
+            code, name, id, parentId, direction, level);
+        db().execute("INSERT INTO accountcount(kjnf, itembm) VALUES (2026, ?)", code);
+    }
+    Money stored(const std::string& column, const std::string& code) {
+        Statement st = db().prepare("SELECT " + column +
+                                    " FROM accountcount WHERE kjnf = 2026 AND itembm = ?");
+        st.bind(1, code);
+        return st.step() ? st.money(0) : Money::fromCents(-1);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    std::unique_ptr<UiContext> ui_;
+    std::optional<OpenedAccountSet> set_;
+    Session session_;
+    QStringList opened_;
+};
+
+QTEST_MAIN(OpeningWindowTest)
+#include "opening_window_test.moc"
