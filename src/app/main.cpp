@@ -12,7 +12,9 @@
 #include "core/shell/error_log.h"
 #include "core/shell/uncaught_error.h"
 #include "ui/shell/main_window.h"
+#include "ui/setup/setup_windows.h"
 #include "ui/shell/standard_windows.h"
+#include "ui/vouchers/voucher_windows.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
 
     chenglan::ui::MainWindow window(ui);
     chenglan::ui::installStandardWindows(window);
+    chenglan::ui::installSetupWindows(window);
+    chenglan::ui::installVoucherWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

@@ -1,0 +1,11 @@
+#pragma once
+// Wires the windows of the voucher subsystem into the main window.
+
+namespace chenglan::ui {
+
+class MainWindow;
+
+// "外币种类设置 ".
+void installVoucherWindows(MainWindow& window);
+
+}  // namespace chenglan::ui
