@@ -50,11 +50,10 @@ std::string zipEntry(zip_t* archive, const char* name) {
     return data;
 }
 
-pugi::xml_document xmlEntry(zip_t* archive, const char* name) {
-    pugi::xml_document document;
+// Fills `document`; returning it by value would leave views into a destroyed temporary.
+void loadXmlEntry(zip_t* archive, const char* name, pugi::xml_document& document) {
     const std::string data = zipEntry(archive, name);
     document.load_buffer(data.data(), data.size());
-    return document;
 }
 
 struct SheetCell {
@@ -69,13 +68,17 @@ std::map<std::string, SheetCell> readSheet(const fs::path& file) {
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
         zip_open(file.c_str(), ZIP_RDONLY, &error), &zip_discard);
     if (!archive) return {};
+    pugi::xml_document sharedStrings, stylesDocument, sheet;
+    loadXmlEntry(archive.get(), "xl/sharedStrings.xml", sharedStrings);
+    loadXmlEntry(archive.get(), "xl/styles.xml", stylesDocument);
+    loadXmlEntry(archive.get(), "xl/worksheets/sheet1.xml", sheet);
     std::vector<std::string> strings;
-    for (auto si : xmlEntry(archive.get(), "xl/sharedStrings.xml").child("sst").children("si")) {
+    for (auto si : sharedStrings.child("sst").children("si")) {
         std::string text;
         for (auto t : si.select_nodes(".//*[local-name()='t']")) text += t.node().child_value();
         strings.push_back(text);
     }
-    const auto styles = xmlEntry(archive.get(), "xl/styles.xml").child("styleSheet");
+    const auto styles = stylesDocument.child("styleSheet");
     std::map<int, std::string> formats{{0, "General"}, {1, "0"}, {4, "#,##0.00"}, {49, "@"}};
     for (auto f : styles.child("numFmts").children("numFmt"))
         formats[f.attribute("numFmtId").as_int()] = f.attribute("formatCode").value();
@@ -84,7 +87,6 @@ std::map<std::string, SheetCell> readSheet(const fs::path& file) {
         xfFormats.push_back(formats[xf.attribute("numFmtId").as_int()]);
 
     std::map<std::string, SheetCell> cells;
-    const auto sheet = xmlEntry(archive.get(), "xl/worksheets/sheet1.xml");
     for (auto row : sheet.child("worksheet").child("sheetData").children("row"))
         for (auto c : row.children("c")) {
             SheetCell cell;

@@ -162,7 +162,8 @@ TEST_F(ReportCompose, CellsFollowTheColumnFormatsAndMissingFieldsPrintEmpty) {
                   {"b", Money::fromCents(-5), 1e-9, std::int64_t{0}}};
     layout_.columns[3].format = "#,##0;(#,##0);零";
     layout_.totalRow = false;
-    const auto& page = compose().pages[0];
+    const RenderedReport report = compose();
+    const auto& page = report.pages[0];
 
     const auto amount = textsOf(page, "1,234,567.89");
     ASSERT_EQ(amount.size(), 1u);
@@ -194,7 +195,8 @@ TEST_F(ReportCompose, GridFramesEveryRowAndColumn) {
 TEST_F(ReportCompose, ColumnsWiderThanThePageAreNarrowed) {
     for (auto& c : layout_.columns) c.width *= 3;
     fill(1);
-    const auto& page = compose().pages[0];
+    const RenderedReport report = compose();
+    const auto& page = report.pages[0];
     for (const auto& t : page.texts) EXPECT_LE(t.x + t.width, 210 - 15 + 1e-9) << t.text;
 }
 

@@ -1,0 +1,390 @@
+// The chart window "科目字典维护" and its editor, offscreen, on a new account
+// set with the standard chart and scripted message boxes.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/ledgerdb/database.h"
+#include "core/setup/chart_editor.h"
+#include "core/setup/chart_maintenance.h"
+#include "core/setup/chart_transfer.h"
+#include "core/shell/account_sets.h"
+#include "core/shell/login.h"
+#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/setup/account_editor.h"
+#include "ui/setup/chart_list_view.h"
+#include "ui/setup/chart_window.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+
+namespace {
+
+// Runs `step` on the next modal dialog of type T once it is shown; a check
+// that fails inside closes the dialog rather than leaving the test waiting.
+template <typename T>
+void whenModal(std::function<void(T*)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenModal<T>(step);
+            return;
+        }
+        step(dialog);
+        if (QTest::currentTestFailed()) dialog->reject();
+    });
+}
+
+// Closes any dialog that opens while `owner` lives and counts it, so that a
+// wrongly opened editor fails the test instead of hanging it.
+int* countUnexpectedDialogs(QObject* owner) {
+    auto* count = new int(0);
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [count] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++*count;
+            w->close();
+        }
+    });
+    QObject::connect(timer, &QObject::destroyed, [count] { delete count; });
+    timer->start(0);
+    return count;
+}
+
+template <typename W = QPushButton>
+W* button(QWidget* window, const QString& text) {
+    for (auto* b : window->findChildren<W*>())
+        if (b->text() == text) return b;
+    qFatal("no button %s", qPrintable(text));
+}
+
+QStringList childCodes(QTreeWidgetItem* item) {
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i) out << item->child(i)->text(0);
+    return out;
+}
+
+}  // namespace
+
+class ChartWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("chenglan-ui-chart-" + std::to_string(::getpid()) + "-" +
+                   QTest::currentTestFunction());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        boxes_ = std::make_unique<ScriptedMessageBoxes>();
+        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
+        AccountSets sets(ui_->home);
+        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
+        set_.emplace(std::move(*sets.open("X001").set));
+        LoginResult r = login(set_->db, ui_->home, "X001", "甲公司", set_->info,
+                              {1, "", std::chrono::year{2026} / 1 / 8});
+        QVERIFY(r.session);
+        session_ = std::move(r.session);
+    }
+    void cleanup() {
+        session_.reset();
+        set_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void addAChildThroughTheEditor() {
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("科目字典维护"));
+        QCOMPARE(window.tabs()->tabText(4), QStringLiteral("损益"));
+        QVERIFY(window.selectCode(QStringLiteral("1002")));
+        whenModal<AccountEditor>([](AccountEditor* editor) {
+            QCOMPARE(editor->windowTitle(), QStringLiteral("科目修改"));
+            QCOMPARE(editor->prefixEdit()->text(), QStringLiteral("1002"));
+            QVERIFY(!editor->prefixEdit()->isHidden());
+            QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("002"));  // 1002001 exists
+            QVERIFY(editor->flagPanel()->isEnabled());
+            QVERIFY(editor->noteLabel()->isHidden());
+            // 帐 and 账 read alike: the derived JBCKZH is 1002001's, so
+            // leaving the name field makes it unique.
+            // QTest types Latin-1 only: the name comes in as an input method would.
+            editor->nameEdit()->insert(QStringLiteral("基本"));
+            QCOMPARE(editor->mnemonicEdit()->text(), QStringLiteral("JB"));
+            editor->nameEdit()->insert(QStringLiteral("存款帐户"));
+            QCOMPARE(editor->mnemonicEdit()->text(), QStringLiteral("JBCKZH"));
+            emit editor->nameEdit()->editingFinished();
+            QCOMPARE(editor->mnemonicEdit()->text(), QStringLiteral("JBCKZH1"));
+            button(editor, QStringLiteral("确认"))->click();
+        });
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QVERIFY(boxes_->shown.empty());
+        QCOMPARE(window.currentCode(), QStringLiteral("1002002"));
+        QTreeWidgetItem* bank = window.tree()->currentItem()->parent();
+        QVERIFY(bank);
+        QCOMPARE(childCodes(bank),
+                 (QStringList{QStringLiteral("1002001"), QStringLiteral("1002002")}));
+        QCOMPARE(window.tree()->currentItem()->text(1), QStringLiteral("基本存款帐户"));
+        const auto saved = readAccount(set_->db, "1002002");
+        QVERIFY(saved);
+        QCOMPARE(saved->mnemonic, std::string("JBCKZH1"));
+        QCOMPARE(saved->parent, readAccount(set_->db, "1002")->id);
+        QCOMPARE(set_->db.queryInt(
+                     "SELECT count(*) FROM accountcount WHERE kjnf = 2026 AND itembm = '1002002'"),
+                 std::optional<std::int64_t>(1));
+    }
+
+    void aChildOnLevelSixIsRefused() {
+        ChartScope scope = ChartScope::of(set_->db, *session_);
+        std::string code = "1002001";
+        for (int level = 3; level <= 6; ++level) {
+            const ChildProposal child = proposeChild(scope, code);
+            QVERIFY(child.proposal);
+            AccountEdit edit = newAccountEdit(*child.proposal);
+            edit.account.name = "第" + std::to_string(level) + "级";
+            const SaveResult r = saveAccount(scope, edit);
+            QVERIFY(r.outcome.ok);
+            code = r.code;
+        }
+        QCOMPARE(code.size(), std::size_t(15));
+        ChartWindow window(*ui_, set_->db, *session_);
+        const int* dialogs = countUnexpectedDialogs(&window);
+        window.show();
+        QVERIFY(window.selectCode(QString::fromStdString(code)));
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("科目最多6级。")});
+        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QCOMPARE(*dialogs, 0);
+    }
+
+    void aUsedAccountIsSplitAfterTwoQuestions() {
+        set_->db.exec(
+            "INSERT INTO account(kjnf, kjyf, pzbh, pzfl, itembm, jfje, dfje) "
+            "VALUES (2026, 1, 1, 1, '1001', 100, 0)");
+        ChartWindow window(*ui_, set_->db, *session_);
+        const int* dialogs = countUnexpectedDialogs(&window);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1001")));
+        boxes_->answers = {false};
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QString::fromUtf8(kAskSplitUsedAccount)});
+        QVERIFY(!readAccount(set_->db, "1001001"));
+
+        boxes_->shown.clear();
+        boxes_->answers = {true, true};
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QCOMPARE(boxes_->texts(),
+                 (QStringList{QString::fromUtf8(kAskSplitUsedAccount),
+                              QString::fromStdString(splitConfirmText("1001", "1001001"))}));
+        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QCOMPARE(window.currentCode(), QStringLiteral("1001"));
+        QCOMPARE(childCodes(window.tree()->currentItem()), QStringList{QStringLiteral("1001001")});
+        QVERIFY(isAccountUsed(set_->db, "1001001"));
+        QVERIFY(!isAccountUsed(set_->db, "1001"));
+        QCOMPARE(*dialogs, 0);
+    }
+
+    void deletionRefusesASummaryAndAsksForALeaf() {
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1002")));
+        button(&window, QStringLiteral("删 除&D"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("不能删除汇总科目。")});
+        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QVERIFY(readAccount(set_->db, "1002"));
+
+        boxes_->shown.clear();
+        QVERIFY(window.selectCode(QStringLiteral("1002001")));
+        boxes_->answers = {false};  // Cancel
+        button(&window, QStringLiteral("删 除&D"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("科目删除后不可恢复，确认要删除？")});
+        QVERIFY(readAccount(set_->db, "1002001"));
+        button(&window, QStringLiteral("删 除&D"))->click();  // OK
+        QVERIFY(!readAccount(set_->db, "1002001"));
+        QCOMPARE(set_->db.queryInt("SELECT count(*) FROM accountcount WHERE itembm = '1002001'"),
+                 std::optional<std::int64_t>(0));
+        QCOMPARE(window.currentCode(), QStringLiteral("1002"));  // the row above
+        QCOMPARE(window.tree()->currentItem()->childCount(), 0);
+    }
+
+    void theEditorKeepsARefusedEditOpen() {
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1002")));
+        whenModal<AccountEditor>([this](AccountEditor* editor) {
+            editor->nameEdit()->setText(QStringLiteral("基本存款账户"));  // 1002001's name
+            emit editor->nameEdit()->editingFinished();                   // JBCKZH becomes JBCKZH1
+            button(editor, QStringLiteral("确认"))->click();
+            QCOMPARE(boxes_->lastText(), QStringLiteral("科目名称已经被使用,请更换!"));
+            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+            QVERIFY(editor->isVisible());
+            QCOMPARE(editor->focusWidget(), editor->nameEdit());
+
+            editor->nameEdit()->setText(QStringLiteral("新户"));
+            editor->segmentEdit()->setText(QStringLiteral("02"));
+            button(editor, QStringLiteral("确认"))->click();
+            QCOMPARE(boxes_->lastText(), QStringLiteral("科目编码的长度有错误"));
+            QCOMPARE(editor->focusWidget(), editor->segmentEdit());
+            QVERIFY(editor->isVisible());
+
+            boxes_->answers = {false};  // a new row always asks; Cancel drops it
+            editor->previousButton()->click();
+            QCOMPARE(editor->mode(), EditorMode::Change);
+            QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("1001"));
+            button(editor, QStringLiteral("取消"))->click();
+        });
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QCOMPARE(boxes_->shown.size(), std::size_t(3));
+        QCOMPARE(set_->db.queryInt("SELECT count(*) FROM iteminfo WHERE itembm LIKE '1002%'"),
+                 std::optional<std::int64_t>(2));
+        QCOMPARE(window.currentCode(), QStringLiteral("1002"));
+    }
+
+    void theEditorSavesBeforeMovingOnAndLocksASummary() {
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1001")));
+        whenModal<AccountEditor>([this](AccountEditor* editor) {
+            QVERIFY(editor->segmentEdit()->isReadOnly());
+            QVERIFY(editor->prefixEdit()->isHidden());  // level 1
+            editor->nextButton()->click();              // unchanged: no question
+            QVERIFY(boxes_->shown.empty());
+            QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("1002"));
+            // 1002 has a sub-account: only name and mnemonic may change.
+            QVERIFY(!editor->flagPanel()->isEnabled());
+            QCOMPARE(editor->noteLabel()->text(),
+                     QStringLiteral("友情提示:科目已经使用,只可以修改名称"));
+            QVERIFY(!editor->noteLabel()->isHidden());
+
+            editor->nameEdit()->setText(QStringLiteral("银行存款-人民币"));
+            boxes_->answers = {false};  // Cancel: the change is dropped
+            editor->previousButton()->click();
+            QCOMPARE(boxes_->lastText(), QStringLiteral("是否保存已做的修改？"));
+            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+            QCOMPARE(editor->nameEdit()->text(), QStringLiteral("库存现金"));
+            QVERIFY(editor->flagPanel()->isEnabled());
+
+            editor->nameEdit()->setText(QStringLiteral("现金"));
+            editor->nextButton()->click();  // OK: saved, then on to 1002
+            QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("1002"));
+            editor->saveAndAddButton()->click();  // 1002 unchanged; a sibling follows
+            QCOMPARE(editor->mode(), EditorMode::Add);
+            QVERIFY(editor->prefixEdit()->isHidden());
+            QVERIFY(!editor->segmentEdit()->isReadOnly());
+            button(editor, QStringLiteral("取消"))->click();
+        });
+        QTest::keyClick(window.tree(), Qt::Key_Return);  // maintenance mode: the editor
+        QCOMPARE(boxes_->shown.size(), std::size_t(2));
+        QCOMPARE(readAccount(set_->db, "1001")->name, std::string("现金"));
+        QCOMPARE(window.currentCode(), QStringLiteral("1002"));
+        QVERIFY(window.selectCode(QStringLiteral("1001")));
+        QCOMPARE(window.tree()->currentItem()->text(1), QStringLiteral("现金"));
+    }
+
+    void pickingADetailAccountReturnsOnlyALeaf() {
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.setMode(ChartWindow::PickDetail);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1002")));
+        QTest::keyClick(window.tree(), Qt::Key_Return);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.pickedCode().isEmpty());
+
+        QVERIFY(window.selectCode(QStringLiteral("1002001")));
+        QTreeWidget* tree = window.tree();
+        const QPoint at = tree->visualItemRect(tree->currentItem()).center();
+        // A view takes a double-click only on the row its press went to.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.pickedCode(), QStringLiteral("1002001"));
+        QCOMPARE(window.pickedName(), QStringLiteral("基本存款账户"));
+
+        // The picker keeps its place and clears its result between showings.
+        window.show();
+        QVERIFY(window.pickedCode().isEmpty());
+        QCOMPARE(window.currentCode(), QStringLiteral("1002001"));
+        // "确定&Esc" returns the current row in every mode.
+        QVERIFY(window.selectCode(QStringLiteral("1002")));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.pickedCode(), QStringLiteral("1002"));
+
+        window.show();
+        button(&window, QStringLiteral("取消&C"))->click();
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.pickedCode().isEmpty());
+    }
+
+    void theListShowsTheLevelsChosen() {
+        set_->db.exec("UPDATE iteminfo SET wbhs = 1, xmhs = 1, khhs = 1 WHERE itembm = '1002001'");
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.show();
+        whenModal<ChartListView>([](ChartListView* list) {
+            QCOMPARE(list->windowTitle(), QStringLiteral("科目字典"));
+            const auto row = [list](const std::string& code) -> QStringList {
+                const DataTable& t = list->table();
+                for (const auto& cells : t.rows) {
+                    if (cellText(cells[0]) != code) continue;
+                    QStringList out;
+                    for (const Cell& c : cells) out << QString::fromStdString(cellText(c));
+                    return out;
+                }
+                return {};
+            };
+            QVERIFY(row("1002001").isEmpty());  // level 1 only
+            QCOMPARE(row("2001"),
+                     (QStringList{QStringLiteral("2001"), QStringLiteral("短期借款"),
+                                  QStringLiteral("贷"), QString(), QStringLiteral("负债")}));
+            list->levelSpin()->setValue(2);
+            QCOMPARE(row("1002001"),
+                     (QStringList{QStringLiteral("1002001"), QStringLiteral("基本存款账户"),
+                                  QStringLiteral("借"), QStringLiteral("外币核算,项目核算"),
+                                  QStringLiteral("资产")}));
+            list->reject();
+        });
+        button(&window, QStringLiteral("列表查询&L"))->click();
+    }
+
+    void exportThenImportBringsTheChartBack() {
+        const QString file = QString::fromStdString((folder_ / "chart.xls").string());
+        ChartWindow window(*ui_, set_->db, *session_);
+        window.chooseExportFile = [file](QWidget*) { return file; };
+        std::size_t boxesBeforeFile = 0;
+        window.chooseImportFile = [this, file, &boxesBeforeFile](QWidget*) {
+            boxesBeforeFile = boxes_->shown.size();
+            return file;
+        };
+        window.show();
+        button(&window, QStringLiteral("导 出&O"))->click();
+        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("导出完毕!")});
+        set_->db.exec("DELETE FROM iteminfo WHERE itembm = '1002001'");
+
+        boxes_->shown.clear();
+        boxes_->answers = {true};
+        button(&window, QStringLiteral("导 入&I"))->click();
+        QCOMPARE(boxes_->texts(),
+                 (QStringList{QString::fromUtf8(kAskImportChart), QStringLiteral("导入完毕!")}));
+        QCOMPARE(boxes_->shown.front().caption, QStringLiteral("请注意"));
+        QCOMPARE(boxesBeforeFile, std::size_t(1));  // the file is chosen after the question
+        QVERIFY(window.selectCode(QStringLiteral("1002001")));
+        QCOMPARE(window.tree()->currentItem()->parent()->text(0), QStringLiteral("1002"));
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::unique_ptr<ScriptedMessageBoxes> boxes_;
+    std::unique_ptr<UiContext> ui_;
+    std::optional<OpenedAccountSet> set_;
+    std::optional<Session> session_;
+};
+
+QTEST_MAIN(ChartWindowTest)
+#include "chart_window_test.moc"
