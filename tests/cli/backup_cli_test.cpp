@@ -1,12 +1,10 @@
 // backup, restore and compact on the command line, in-process.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/backup.h"
 #include "core/shell/login.h"
@@ -16,32 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BackupCliTest : public ::testing::Test {
+class BackupCliTest : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() /
-                ("chenglan-backup-cli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-        ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args, const Terminal& terminal = {}) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err, terminal);
-        return {code, out.str(), err.str()};
-    }
-    // A command inside X001 as the given operator.
-    Result inSet(std::vector<std::string> args, const std::string& user = "管理员") {
-        args.insert(args.begin(), {"--set", "X001", "--user", user, "--date", "2026-01-10"});
-        return run(std::move(args));
+        CliTest::SetUp();
+        format_.clear();
+        date_ = "2026-01-10";
+        ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     }
 
     Database openSet() {
@@ -51,8 +30,6 @@ class BackupCliTest : public ::testing::Test {
     bool hasMarker(Database& db) {
         return db.queryInt("SELECT count(*) FROM yhmc WHERE yhmc = 'marker'").value_or(0) > 0;
     }
-
-    fs::path home_;
 };
 
 TEST_F(BackupCliTest, BackupRestoreAndCompactRoundTrip) {

@@ -1,50 +1,23 @@
 // chart commands of the command line, in-process, on a temporary program
 // folder.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <sstream>
 
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 #include "core/ledgerdb/database.h"
 #include "core/shell/account_sets.h"
 
 namespace chenglan::cli {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::contains;
 
-class ChartCli : public ::testing::Test {
+class ChartCli : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("chenglan-chartcli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-        ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
+        CliTest::SetUp();
+        ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-    Result as(const std::string& user, std::vector<std::string> args) {
-        args.insert(args.begin(),
-                    {"--format", "csv", "--set", "X001", "--user", user, "--date", "2026-03-02"});
-        return run(std::move(args));
-    }
-    Result admin(std::vector<std::string> args) { return as("管理员", std::move(args)); }
 
     // The csv line of one account in `chart list`, empty when it is missing.
     std::string listed(const std::string& code) {
@@ -61,8 +34,6 @@ class ChartCli : public ::testing::Test {
             "1)",
             code);
     }
-
-    std::filesystem::path home_;
 };
 
 TEST_F(ChartCli, AddTakesProposalsAndDerivedMnemonics) {
@@ -125,7 +96,7 @@ TEST_F(ChartCli, RefusalsCarryTheSystemsMessages) {
         EXPECT_EQ(r.code, c.code) << c.args[1] << " " << r.err;
         EXPECT_TRUE(contains(r.err, c.err)) << r.err;
     }
-    auto denied = as("乙", {"chart", "delete", "1012006", "--yes"});
+    auto denied = inSet({"chart", "delete", "1012006", "--yes"}, "乙");
     EXPECT_EQ(denied.code, 1);
     EXPECT_TRUE(contains(denied.err, "您没有使用授权！")) << denied.err;
     EXPECT_NE(listed("1012006"), "");

@@ -1,42 +1,16 @@
 // The command line end to end, in-process, on a temporary program folder.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <sstream>
 
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 
 namespace chenglan::cli {
 namespace {
 
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("chenglan-cli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-
-    std::filesystem::path home_;
-};
+using testing::CliTest;
 
 TEST_F(CliTest, CreateTwiceThenListShowsBothInEveryFormat) {
-    auto a = run({"set", "create", "--name", "甲公司", "--year", "2026", "--month", "4"});
+    auto a = createSet("甲公司", 2026, 4);
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, "X001\n");
     EXPECT_NE(a.err.find("建立账套成功!"), std::string::npos);
@@ -55,21 +29,21 @@ TEST_F(CliTest, CreateTwiceThenListShowsBothInEveryFormat) {
 }
 
 TEST_F(CliTest, LoginShowsSessionAndIsLogged) {
-    ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "3"}).code, 0);
-    auto login = run({"--format", "csv", "--set", "X001", "--user", "管理员", "--date",
-                      "2026-05-20", "login"});
+    ASSERT_EQ(createSet("A", 2026, 3).code, 0);
+    auto login = run(
+        {"--format", "csv", "--set", "X001", "--user", "管理员", "--date", "2026-05-20", "login"});
     ASSERT_EQ(login.code, 0) << login.err;
     EXPECT_NE(login.out.find("period,2026-05"), std::string::npos) << login.out;
     EXPECT_NE(login.out.find("operator,管理员"), std::string::npos);
 
-    auto log = run({"--format", "csv", "--set", "X001", "--user", "管理员", "--date",
-                    "2026-05-20", "log", "list"});
+    auto log = run({"--format", "csv", "--set", "X001", "--user", "管理员", "--date", "2026-05-20",
+                    "log", "list"});
     ASSERT_EQ(log.code, 0) << log.err;
     EXPECT_NE(log.out.find("系统登录:2026-05-20;软件版本:67"), std::string::npos) << log.out;
 }
 
 TEST_F(CliTest, RefusalsGoToStderrWithNonZeroExit) {
-    ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "3"}).code, 0);
+    ASSERT_EQ(createSet("A", 2026, 3).code, 0);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -95,7 +69,7 @@ TEST_F(CliTest, RefusalsGoToStderrWithNonZeroExit) {
 }
 
 TEST_F(CliTest, ChartListFiltersByLevel) {
-    ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
+    ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     auto r = run({"--format", "csv", "--set", "X001", "--user", "管理员", "--date", "2026-01-05",
                   "chart", "list", "--level", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -105,7 +79,7 @@ TEST_F(CliTest, ChartListFiltersByLevel) {
 }
 
 TEST_F(CliTest, DeleteNeedsConfirmationAndAdministratorPassword) {
-    ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
+    ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     EXPECT_EQ(run({"set", "delete", "X001"}).code, 1);  // no terminal: the default answer is No
     EXPECT_TRUE(std::filesystem::exists(home_ / "data/X001.db"));
     auto ok = run({"set", "delete", "X001", "--yes"});

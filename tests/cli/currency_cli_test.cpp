@@ -1,47 +1,19 @@
 // currency commands of the command line, in-process, on a temporary program
 // folder.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <sstream>
-
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 #include "core/ledgerdb/database.h"
 #include "core/shell/account_sets.h"
 
 namespace chenglan::cli {
 namespace {
 
-class CurrencyCli : public ::testing::Test {
+class CurrencyCli : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("chenglan-curcli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-        ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
+        CliTest::SetUp();
+        ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-    Result as(const std::string& user, std::vector<std::string> args,
-              const std::string& format = "csv") {
-        args.insert(args.begin(), {"--format", format, "--set", "X001", "--user", user,
-                                   "--password", "", "--date", "2026-03-02"});
-        return run(std::move(args));
-    }
-    Result admin(std::vector<std::string> args) { return as("管理员", std::move(args)); }
 
     // Points an account of the chart at `currency`, as the account editor does.
     void useInAccount(const std::string& currency) {
@@ -52,8 +24,6 @@ class CurrencyCli : public ::testing::Test {
             "iteminfo)",
             currency);
     }
-
-    std::filesystem::path home_;
 };
 
 TEST_F(CurrencyCli, AddUpdateAndList) {
@@ -72,7 +42,7 @@ TEST_F(CurrencyCli, AddUpdateAndList) {
     ASSERT_EQ(admin({"currency", "update", "USD", "--rate", "7.1234567"}).code, 0);
     ASSERT_EQ(admin({"currency", "update", "USD", "--name", "美元"}).code, 0);
     ASSERT_EQ(admin({"currency", "update", "O'Hare", "--rate", "0.5"}).code, 0);
-    const auto json = as("管理员", {"currency", "list"}, "json");
+    const auto json = admin({"--format", "json", "currency", "list"});  // the later --format wins
     EXPECT_NE(json.out.find(R"({"name": "美元", "rate": 7.123457})"), std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find(R"({"name": "O'Hare", "rate": 0.500000})"), std::string::npos)
@@ -116,7 +86,7 @@ TEST_F(CurrencyCli, NeedsTheRightForBasicData) {
     ASSERT_EQ(admin({"operator", "add", "--name", "张三", "--rights", "1"}).code, 0);
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"currency", "list"}, {"currency", "add", "--name", "USD"}}) {
-        const auto r = as("张三", args);
+        const auto r = inSet(args, "张三");
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, "您没有使用授权！\n");
     }

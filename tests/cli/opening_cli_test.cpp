@@ -1,14 +1,12 @@
 // opening commands of the command line, in-process, on a temporary program
 // folder: a whole year's openings imported, rolled up and started.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 #include "core/ledgerdb/money.h"
 
 namespace chenglan::cli {
@@ -50,43 +48,21 @@ Money money(const std::string& text) {
     return Money::parseOrThrow(text);
 }
 
-class OpeningCli : public ::testing::Test {
+class OpeningCli : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("chenglan-opening-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
+        CliTest::SetUp();
+        date_.clear();  // these commands log in on today
         std::filesystem::create_directories(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
         // Starting in April leaves the accumulated figures open to entry.
-        ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "4"}).code, 0);
+        ASSERT_EQ(createSet("A", 2026, 4).code, 0);
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-    Result as(const std::string& user, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--format", "csv", "--set", "X001", "--user", user});
-        return run(std::move(args));
-    }
-    Result admin(std::vector<std::string> args) { return as("管理员", std::move(args)); }
 
     std::filesystem::path write(const std::string& name, const std::string& text) {
         const auto file = home_ / name;
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
-
-    std::filesystem::path home_;
 };
 
 struct Account {
@@ -247,7 +223,7 @@ TEST_F(OpeningCli, RefusalsNameTheirReasonAndChangeNothing) {
         EXPECT_EQ(row.at("ncye"), "0.00") << row.at("code");
 
     ASSERT_EQ(admin({"operator", "add", "--name", "李四", "--rights", "none"}).code, 0);
-    auto denied = as("李四", {"opening", "list"});
+    auto denied = inSet({"opening", "list"}, "李四");
     EXPECT_EQ(denied.code, 1);
     EXPECT_NE(denied.err.find("您没有使用授权"), std::string::npos) << denied.err;
 }

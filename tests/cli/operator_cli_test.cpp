@@ -1,52 +1,20 @@
 // operator and log commands of the command line, in-process, on a temporary
 // program folder.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <sstream>
-
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 
 namespace chenglan::cli {
 namespace {
 
-class OperatorCli : public ::testing::Test {
+using testing::contains;
+
+class OperatorCli : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("chenglan-opcli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-        ASSERT_EQ(run({"set", "create", "--name", "A", "--year", "2026", "--month", "1"}).code, 0);
+        CliTest::SetUp();
+        ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-    // A command of `user` (password `password`) in account set X001, csv output.
-    Result as(const std::string& user, const std::string& password, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--format", "csv", "--set", "X001", "--user", user, "--password",
-                                   password, "--date", "2026-03-02"});
-        return run(std::move(args));
-    }
-    Result admin(std::vector<std::string> args) { return as("管理员", "", std::move(args)); }
-
-    std::filesystem::path home_;
 };
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 TEST_F(OperatorCli, AddListAndRightsAtTheNextLogin) {
     auto added =
@@ -63,14 +31,14 @@ TEST_F(OperatorCli, AddListAndRightsAtTheNextLogin) {
         << list.out;
 
     // 张三 lacks 操作员授权 until it is granted, and the grant asks first.
-    auto refused = as("张三", "123", {"operator", "list"});
+    auto refused = inSet({"operator", "list"}, "张三", "123");
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(contains(refused.err, "您没有使用授权！")) << refused.err;
     EXPECT_EQ(admin({"operator", "set-rights", "张三", "--rights", "15", "--no"}).code, 1);
-    EXPECT_EQ(as("张三", "123", {"operator", "list"}).code, 1);
+    EXPECT_EQ(inSet({"operator", "list"}, "张三", "123").code, 1);
     auto granted = admin({"operator", "set-rights", "张三", "--rights", "15", "--yes"});
     ASSERT_EQ(granted.code, 0) << granted.err;
-    auto now = as("张三", "123", {"operator", "list"});
+    auto now = inSet({"operator", "list"}, "张三", "123");
     EXPECT_EQ(now.code, 0) << now.err;
     EXPECT_TRUE(contains(now.out, "\n2,张三,yes,操作员授权\n")) << now.out;
 
@@ -80,22 +48,22 @@ TEST_F(OperatorCli, AddListAndRightsAtTheNextLogin) {
 
 TEST_F(OperatorCli, OwnPasswordChange) {
     ASSERT_EQ(admin({"operator", "add", "--name", "张三", "--new-password", "123"}).code, 0);
-    auto wrong = as("张三", "123", {"operator", "passwd", "--old", "12", "--new", "456"});
+    auto wrong = inSet({"operator", "passwd", "--old", "12", "--new", "456"}, "张三", "123");
     EXPECT_EQ(wrong.code, 1);
     EXPECT_EQ(wrong.err, "原密码不对！\n");
-    auto ok = as("张三", "123", {"operator", "passwd", "--old", "123", "--new", "456"});
+    auto ok = inSet({"operator", "passwd", "--old", "123", "--new", "456"}, "张三", "123");
     ASSERT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.out, "修该成功！\n");
-    EXPECT_EQ(as("张三", "123", {"login"}).code, 1);
-    EXPECT_EQ(as("张三", "456", {"login"}).code, 0);
+    EXPECT_EQ(inSet({"login"}, "张三", "123").code, 1);
+    EXPECT_EQ(inSet({"login"}, "张三", "456").code, 0);
 }
 
 TEST_F(OperatorCli, ClearPasswordAndDeleteNeedYesAndSpareTheAdministrator) {
     ASSERT_EQ(admin({"operator", "add", "--name", "张三", "--new-password", "123"}).code, 0);
     EXPECT_EQ(admin({"operator", "clear-password", "张三"}).code, 1);  // default No
-    EXPECT_EQ(as("张三", "", {"login"}).code, 1);
+    EXPECT_EQ(inSet({"login"}, "张三", "").code, 1);
     ASSERT_EQ(admin({"operator", "clear-password", "张三", "--yes"}).code, 0);
-    EXPECT_EQ(as("张三", "", {"login"}).code, 0);
+    EXPECT_EQ(inSet({"login"}, "张三", "").code, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -175,7 +143,7 @@ TEST_F(OperatorCli, LogFilterAndDeleteWithQuotesAndPercent) {
 
     // Only the holder of 管理上机日志 may filter or delete.
     ASSERT_EQ(admin({"operator", "add", "--name", "李四", "--rights", "2"}).code, 0);
-    auto refused = as("李四", "", {"log", "delete", "--keyword", "x"});
+    auto refused = inSet({"log", "delete", "--keyword", "x"}, "李四", "");
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(contains(refused.err, "您没有使用授权！"));
 }

@@ -2,7 +2,6 @@
 // process, on a temporary program folder. The files are read back as a
 // spreadsheet program and a PDF reader would see them.
 
-#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -14,7 +13,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "cli/cli_app.h"
+#include "cli/cli_fixture.h"
 #include "core/shell/login.h"
 
 namespace chenglan::cli {
@@ -22,9 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using testing::contains;
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -125,41 +122,22 @@ constexpr const char* kNamesLayout =
     "caption=名称\n"
     "width=60\n";
 
-class OutputCli : public ::testing::Test {
+class OutputCli : public testing::CliTest {
   protected:
     void SetUp() override {
-        home_ = fs::temp_directory_path() /
-                ("chenglan-outcli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
-        ::unsetenv("CHENGLAN_PASSWORD");
-        ASSERT_EQ(run({"set", "create", "--name", "甲公司", "--year", "2026", "--month", "1"}).code,
-                  0);
+        CliTest::SetUp();
+        format_.clear();  // each command names its own
+        ASSERT_EQ(createSet("甲公司", 2026, 1).code, 0);
         files_ = home_ / "files";
         fs::create_directories(files_);
     }
-    void TearDown() override { fs::remove_all(home_); }
 
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home_.string()});
-        std::ostringstream out, err;
-        int code = runCli(args, out, err);
-        return {code, out.str(), err.str()};
-    }
-    Result admin(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--set", "X001", "--user", "管理员", "--date", "2026-03-02"});
-        return run(std::move(args));
-    }
     std::string layouts(const std::string& source) {
         return admin({"--format", "csv", "layout", "list", "--source", source}).out;
     }
     std::string file(const std::string& name) const { return (files_ / name).string(); }
 
-    fs::path home_, files_;
+    fs::path files_;
 };
 
 TEST_F(OutputCli, LogListXlsxHasTitleDateCaptionsAndTypedRows) {
@@ -209,7 +187,8 @@ TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
     writeFile(files_ / "names.rep", kNamesLayout);
     ASSERT_EQ(admin({"layout", "import", "--source", "kmzddy", file("names.rep")}).code, 0);
     ASSERT_EQ(
-        admin({"layout", "delete", "--source", "kmzddy", "--name", "系统提供模板", "--yes"}).code, 0);
+        admin({"layout", "delete", "--source", "kmzddy", "--name", "系统提供模板", "--yes"}).code,
+        0);
     r = admin({"--format", "pdf", "--out", file("names.pdf"), "chart", "list", "--level", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
     text = pdfText(file("names.pdf"));

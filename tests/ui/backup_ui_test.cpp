@@ -14,27 +14,15 @@
 #include "core/shell/account_sets.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/shell/backup_ui.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 using namespace std::chrono;
 
 namespace {
-
-// Runs `step` on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-    });
-}
 
 // A file dialog that answers from a script and remembers what it was shown.
 struct ScriptedChooser {
@@ -61,18 +49,10 @@ class BackupUiTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chenglan-ui-backup-" + std::to_string(::getpid()) + "-" +
-                   QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
-        AccountSets sets(ui_->home);
-        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
-        OpenResult opened = sets.open("X001");
-        QVERIFY(opened.outcome.ok);
-        set_.emplace(std::move(*opened.set));
+        folder_ = freshFolder("backup");
+        app_.emplace(folder_);
+        set_ = createAndOpen(app_->ui.home, "甲公司", 2026, 1);
+        QVERIFY(set_);
         target_.emplace(BackupUiTarget{set_->db, "X001", "管理员"});
         dialogs_ = {save_.chooser(), open_.chooser()};
     }
@@ -85,30 +65,31 @@ class BackupUiTest : public QObject {
     void backupAndRestoreRoundTrip() {
         const auto file = folder_ / "bak/mine.bak";
         save_.answer = qs(file);
-        boxes_->answers = {true};
-        runBackupCommand(nullptr, *ui_, *target_, dialogs_);
+        app_->boxes.answers = {true};
+        runBackupCommand(nullptr, app_->ui, *target_, dialogs_);
         QCOMPARE(save_.filter, QStringLiteral("帐套备份文件(*.bak);;所有文件(*)"));
         QCOMPARE(save_.start, qs(folder_ / "bak" / proposedBackupName("X001", localToday())));
-        QCOMPARE(boxes_->texts(), (QStringList{QStringLiteral("确认进行帐套备份吗？  "),
-                                               QStringLiteral("备份完成！   ")}));
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("确认进行帐套备份吗？  "),
+                                                   QStringLiteral("备份完成！   ")}));
         QVERIFY(std::filesystem::exists(file));
 
         // No at the question: no dialog, no file.
-        boxes_->shown.clear();
-        boxes_->answers = {false};
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {false};
         save_.answer = qs(folder_ / "bak/other.bak");
-        runBackupCommand(nullptr, *ui_, *target_, dialogs_);
+        runBackupCommand(nullptr, app_->ui, *target_, dialogs_);
         QCOMPARE(save_.calls, 1);
         QVERIFY(!std::filesystem::exists(folder_ / "bak/other.bak"));
 
         set_->db.exec("UPDATE ztxx SET kjyf = 9");
-        boxes_->shown.clear();
-        boxes_->answers = {true};
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {true};
         open_.answer = qs(file);
-        std::optional<AccountSetInfo> info = runRestoreCommand(nullptr, *ui_, *target_, dialogs_);
+        std::optional<AccountSetInfo> info =
+            runRestoreCommand(nullptr, app_->ui, *target_, dialogs_);
         QCOMPARE(open_.start, qs(folder_ / "bak"));
-        QCOMPARE(boxes_->texts(), (QStringList{QStringLiteral("确认进行帐套恢复吗？  "),
-                                               QStringLiteral("恢复完成！   ")}));
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("确认进行帐套恢复吗？  "),
+                                                   QStringLiteral("恢复完成！   ")}));
         QVERIFY(info.has_value());
         QCOMPARE(info->currentMonth, 1);
         QCOMPARE(set_->db.queryInt("SELECT kjyf FROM ztxx").value_or(0), std::int64_t{1});
@@ -116,17 +97,17 @@ class BackupUiTest : public QObject {
 
         // A file that is no account set is refused.
         std::ofstream(folder_ / "junk.bak") << "junk";
-        boxes_->shown.clear();
-        boxes_->answers = {true};
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {true};
         open_.answer = qs(folder_ / "junk.bak");
-        QVERIFY(!runRestoreCommand(nullptr, *ui_, *target_, dialogs_).has_value());
-        QCOMPARE(boxes_->lastText(), QStringLiteral("恢复出错！   "));
+        QVERIFY(!runRestoreCommand(nullptr, app_->ui, *target_, dialogs_).has_value());
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("恢复出错！   "));
         QCOMPARE(set_->db.queryInt("SELECT kjyf FROM ztxx").value_or(0), std::int64_t{1});
     }
 
     void compaction() {
-        runCompactCommand(nullptr, *ui_, *target_);
-        QCOMPARE(boxes_->lastText(), QStringLiteral("瘦身成功"));
+        runCompactCommand(nullptr, app_->ui, *target_);
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("瘦身成功"));
         QVERIFY(set_->db.queryInt("SELECT count(*) FROM ztxx").value_or(0) == 1);
     }
 
@@ -135,7 +116,7 @@ class BackupUiTest : public QObject {
         settings.bakPath = (folder_ / "exit").string();
         const auto target = folder_ / "exit/X001.bak";
         {
-            ExitBackupDialog dialog(nullptr, *ui_, *target_, settings, save_.chooser());
+            ExitBackupDialog dialog(nullptr, app_->ui, *target_, settings, save_.chooser());
             QCOMPARE(dialog.windowTitle(), QStringLiteral("退出备份提示"));
             QCOMPARE(dialog.pathField()->text(), qs(target));
             dialog.show();
@@ -145,21 +126,21 @@ class BackupUiTest : public QObject {
             QVERIFY(!std::filesystem::exists(target));
         }
         {
-            ExitBackupDialog dialog(nullptr, *ui_, *target_, settings, save_.chooser());
+            ExitBackupDialog dialog(nullptr, app_->ui, *target_, settings, save_.chooser());
             dialog.show();
             dialog.cancelButton()->click();
             QVERIFY(!dialog.mayEnd());
             QVERIFY(!dialog.isVisible());
         }
         {
-            ExitBackupDialog dialog(nullptr, *ui_, *target_, settings, save_.chooser());
+            ExitBackupDialog dialog(nullptr, app_->ui, *target_, settings, save_.chooser());
             dialog.show();
             QTest::keyClick(&dialog, Qt::Key_Escape);
             QVERIFY(!dialog.mayEnd());
             QVERIFY(!dialog.isVisible());
         }
         {
-            ExitBackupDialog dialog(nullptr, *ui_, *target_, settings, save_.chooser());
+            ExitBackupDialog dialog(nullptr, app_->ui, *target_, settings, save_.chooser());
             save_.answer = qs(folder_ / "exit/chosen.bak");
             dialog.browseButton()->click();
             QCOMPARE(save_.filter, QStringLiteral("bak文件(*.bak)"));
@@ -167,55 +148,54 @@ class BackupUiTest : public QObject {
             QCOMPARE(dialog.pathField()->text(), save_.answer);
             dialog.show();
             // The target shares the program's disk: No stays in the dialog.
-            boxes_->answers = {false};
+            app_->boxes.answers = {false};
             dialog.backupButton()->click();
             QCOMPARE(
-                boxes_->lastText(),
+                app_->boxes.lastText(),
                 QStringLiteral("建议修改当前备份路径,不要与数据库是相同磁盘。\r\r是:继续保存 / "
                                "否:取消保存"));
             QVERIFY(dialog.isVisible());
             QVERIFY(!std::filesystem::exists(folder_ / "exit/chosen.bak"));
-            boxes_->answers = {true};
+            app_->boxes.answers = {true};
             dialog.backupButton()->click();
             QVERIFY(dialog.mayEnd());
             QVERIFY(!dialog.isVisible());
             Database copy =
-                Database::open(folder_ / "exit/chosen.bak", AccountSets(ui_->home).key());
+                Database::open(folder_ / "exit/chosen.bak", AccountSets(app_->ui.home).key());
             QCOMPARE(copy.queryInt("SELECT count(*) FROM ztxx").value_or(0), std::int64_t{1});
         }
     }
 
     void closeSequence() {
         auto configure = [this](int bakSet, bool autoBak) {
-            IniFile ini = IniFile::load(ui_->home.configFile());
+            IniFile ini = IniFile::load(app_->ui.home.configFile());
             ini.setInt("Set", "BakSet", bakSet);
             ini.set("Set", "BakPath", (folder_ / "exit").string());
             ini.setBool("Set", "AutoBak", autoBak);
-            ini.save(ui_->home.configFile());
+            ini.save(app_->ui.home.configFile());
         };
         const local_seconds day1 = local_days{2026y / 3 / 1} + hours{18};
 
         configure(2, true);
-        QVERIFY(runCloseBackups(nullptr, *ui_, *target_, dialogs_, day1));
+        QVERIFY(runCloseBackups(nullptr, app_->ui, *target_, dialogs_, day1));
         QVERIFY(std::filesystem::exists(folder_ / "data/Bak/X001-1.bak"));
         QVERIFY(!std::filesystem::exists(folder_ / "exit/X001.bak"));
 
         configure(1, false);
-        QVERIFY(runCloseBackups(nullptr, *ui_, *target_, dialogs_, day1 + days{1}));
+        QVERIFY(runCloseBackups(nullptr, app_->ui, *target_, dialogs_, day1 + days{1}));
         QVERIFY(std::filesystem::exists(folder_ / "exit/X001.bak"));
         QVERIFY(!std::filesystem::exists(folder_ / "data/Bak/X001-2.bak"));
 
         configure(0, false);
         whenModal<ExitBackupDialog>([](ExitBackupDialog* d) { d->cancelButton()->click(); });
-        QVERIFY(!runCloseBackups(nullptr, *ui_, *target_, dialogs_, day1));
+        QVERIFY(!runCloseBackups(nullptr, app_->ui, *target_, dialogs_, day1));
         whenModal<ExitBackupDialog>([](ExitBackupDialog* d) { d->directButton()->click(); });
-        QVERIFY(runCloseBackups(nullptr, *ui_, *target_, dialogs_, day1));
+        QVERIFY(runCloseBackups(nullptr, app_->ui, *target_, dialogs_, day1));
     }
 
   private:
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     std::optional<OpenedAccountSet> set_;
     std::optional<BackupUiTarget> target_;
     ScriptedChooser save_, open_;

@@ -19,30 +19,16 @@
 #include "core/setup/chart_transfer.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/login.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/setup/account_editor.h"
 #include "ui/setup/chart_list_view.h"
 #include "ui/setup/chart_window.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 namespace {
-
-// Runs `step` on the next modal dialog of type T once it is shown; a check
-// that fails inside closes the dialog rather than leaving the test waiting.
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-        if (QTest::currentTestFailed()) dialog->reject();
-    });
-}
 
 // Closes any dialog that opens while `owner` lives and counts it, so that a
 // wrongly opened editor fails the test instead of hanging it.
@@ -60,13 +46,6 @@ int* countUnexpectedDialogs(QObject* owner) {
     return count;
 }
 
-template <typename W = QPushButton>
-W* button(QWidget* window, const QString& text) {
-    for (auto* b : window->findChildren<W*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
 QStringList childCodes(QTreeWidgetItem* item) {
     QStringList out;
     for (int i = 0; i < item->childCount(); ++i) out << item->child(i)->text(0);
@@ -79,20 +58,12 @@ class ChartWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chenglan-ui-chart-" + std::to_string(::getpid()) + "-" +
-                   QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
-        AccountSets sets(ui_->home);
-        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
-        set_.emplace(std::move(*sets.open("X001").set));
-        LoginResult r = login(set_->db, ui_->home, "X001", "甲公司", set_->info,
-                              {1, "", std::chrono::year{2026} / 1 / 8});
-        QVERIFY(r.session);
-        session_ = std::move(r.session);
+        folder_ = freshFolder("chart");
+        app_.emplace(folder_);
+        auto opened = createAndLogin(app_->ui, "甲公司", 2026, 1, std::chrono::year{2026} / 1 / 8);
+        QVERIFY(opened);
+        set_.emplace(std::move(opened->set));
+        session_ = std::move(opened->session);
     }
     void cleanup() {
         session_.reset();
@@ -101,7 +72,7 @@ class ChartWindowTest : public QObject {
     }
 
     void addAChildThroughTheEditor() {
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("科目字典维护"));
         QCOMPARE(window.tabs()->tabText(4), QStringLiteral("损益"));
@@ -125,7 +96,7 @@ class ChartWindowTest : public QObject {
             button(editor, QStringLiteral("确认"))->click();
         });
         button(&window, QStringLiteral("增加下级&X"))->click();
-        QVERIFY(boxes_->shown.empty());
+        QVERIFY(app_->boxes.shown.empty());
         QCOMPARE(window.currentCode(), QStringLiteral("1002002"));
         QTreeWidgetItem* bank = window.tree()->currentItem()->parent();
         QVERIFY(bank);
@@ -154,13 +125,13 @@ class ChartWindowTest : public QObject {
             code = r.code;
         }
         QCOMPARE(code.size(), std::size_t(15));
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         const int* dialogs = countUnexpectedDialogs(&window);
         window.show();
         QVERIFY(window.selectCode(QString::fromStdString(code)));
         button(&window, QStringLiteral("增加下级&X"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("科目最多6级。")});
-        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("科目最多6级。")});
+        QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
         QCOMPARE(*dialogs, 0);
     }
 
@@ -168,22 +139,22 @@ class ChartWindowTest : public QObject {
         set_->db.exec(
             "INSERT INTO account(kjnf, kjyf, pzbh, pzfl, itembm, jfje, dfje) "
             "VALUES (2026, 1, 1, 1, '1001', 100, 0)");
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         const int* dialogs = countUnexpectedDialogs(&window);
         window.show();
         QVERIFY(window.selectCode(QStringLiteral("1001")));
-        boxes_->answers = {false};
+        app_->boxes.answers = {false};
         button(&window, QStringLiteral("增加下级&X"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QString::fromUtf8(kAskSplitUsedAccount)});
+        QCOMPARE(app_->boxes.texts(), QStringList{QString::fromUtf8(kAskSplitUsedAccount)});
         QVERIFY(!readAccount(set_->db, "1001001"));
 
-        boxes_->shown.clear();
-        boxes_->answers = {true, true};
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {true, true};
         button(&window, QStringLiteral("增加下级&X"))->click();
-        QCOMPARE(boxes_->texts(),
+        QCOMPARE(app_->boxes.texts(),
                  (QStringList{QString::fromUtf8(kAskSplitUsedAccount),
                               QString::fromStdString(splitConfirmText("1001", "1001001"))}));
-        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
         QCOMPARE(window.currentCode(), QStringLiteral("1001"));
         QCOMPARE(childCodes(window.tree()->currentItem()), QStringList{QStringLiteral("1001001")});
         QVERIFY(isAccountUsed(set_->db, "1001001"));
@@ -192,19 +163,20 @@ class ChartWindowTest : public QObject {
     }
 
     void deletionRefusesASummaryAndAsksForALeaf() {
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.show();
         QVERIFY(window.selectCode(QStringLiteral("1002")));
         button(&window, QStringLiteral("删 除&D"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("不能删除汇总科目。")});
-        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("不能删除汇总科目。")});
+        QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
         QVERIFY(readAccount(set_->db, "1002"));
 
-        boxes_->shown.clear();
+        app_->boxes.shown.clear();
         QVERIFY(window.selectCode(QStringLiteral("1002001")));
-        boxes_->answers = {false};  // Cancel
+        app_->boxes.answers = {false};  // Cancel
         button(&window, QStringLiteral("删 除&D"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("科目删除后不可恢复，确认要删除？")});
+        QCOMPARE(app_->boxes.texts(),
+                 QStringList{QStringLiteral("科目删除后不可恢复，确认要删除？")});
         QVERIFY(readAccount(set_->db, "1002001"));
         button(&window, QStringLiteral("删 除&D"))->click();  // OK
         QVERIFY(!readAccount(set_->db, "1002001"));
@@ -215,47 +187,47 @@ class ChartWindowTest : public QObject {
     }
 
     void theEditorKeepsARefusedEditOpen() {
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.show();
         QVERIFY(window.selectCode(QStringLiteral("1002")));
         whenModal<AccountEditor>([this](AccountEditor* editor) {
             editor->nameEdit()->setText(QStringLiteral("基本存款账户"));  // 1002001's name
             emit editor->nameEdit()->editingFinished();                   // JBCKZH becomes JBCKZH1
             button(editor, QStringLiteral("确认"))->click();
-            QCOMPARE(boxes_->lastText(), QStringLiteral("科目名称已经被使用,请更换!"));
-            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("科目名称已经被使用,请更换!"));
+            QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
             QVERIFY(editor->isVisible());
             QCOMPARE(editor->focusWidget(), editor->nameEdit());
 
             editor->nameEdit()->setText(QStringLiteral("新户"));
             editor->segmentEdit()->setText(QStringLiteral("02"));
             button(editor, QStringLiteral("确认"))->click();
-            QCOMPARE(boxes_->lastText(), QStringLiteral("科目编码的长度有错误"));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("科目编码的长度有错误"));
             QCOMPARE(editor->focusWidget(), editor->segmentEdit());
             QVERIFY(editor->isVisible());
 
-            boxes_->answers = {false};  // a new row always asks; Cancel drops it
+            app_->boxes.answers = {false};  // a new row always asks; Cancel drops it
             editor->previousButton()->click();
             QCOMPARE(editor->mode(), EditorMode::Change);
             QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("1001"));
             button(editor, QStringLiteral("取消"))->click();
         });
         button(&window, QStringLiteral("增加下级&X"))->click();
-        QCOMPARE(boxes_->shown.size(), std::size_t(3));
+        QCOMPARE(app_->boxes.shown.size(), std::size_t(3));
         QCOMPARE(set_->db.queryInt("SELECT count(*) FROM iteminfo WHERE itembm LIKE '1002%'"),
                  std::optional<std::int64_t>(2));
         QCOMPARE(window.currentCode(), QStringLiteral("1002"));
     }
 
     void theEditorSavesBeforeMovingOnAndLocksASummary() {
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.show();
         QVERIFY(window.selectCode(QStringLiteral("1001")));
         whenModal<AccountEditor>([this](AccountEditor* editor) {
             QVERIFY(editor->segmentEdit()->isReadOnly());
             QVERIFY(editor->prefixEdit()->isHidden());  // level 1
             editor->nextButton()->click();              // unchanged: no question
-            QVERIFY(boxes_->shown.empty());
+            QVERIFY(app_->boxes.shown.empty());
             QCOMPARE(editor->segmentEdit()->text(), QStringLiteral("1002"));
             // 1002 has a sub-account: only name and mnemonic may change.
             QVERIFY(!editor->flagPanel()->isEnabled());
@@ -264,10 +236,10 @@ class ChartWindowTest : public QObject {
             QVERIFY(!editor->noteLabel()->isHidden());
 
             editor->nameEdit()->setText(QStringLiteral("银行存款-人民币"));
-            boxes_->answers = {false};  // Cancel: the change is dropped
+            app_->boxes.answers = {false};  // Cancel: the change is dropped
             editor->previousButton()->click();
-            QCOMPARE(boxes_->lastText(), QStringLiteral("是否保存已做的修改？"));
-            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("是否保存已做的修改？"));
+            QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
             QCOMPARE(editor->nameEdit()->text(), QStringLiteral("库存现金"));
             QVERIFY(editor->flagPanel()->isEnabled());
 
@@ -281,7 +253,7 @@ class ChartWindowTest : public QObject {
             button(editor, QStringLiteral("取消"))->click();
         });
         QTest::keyClick(window.tree(), Qt::Key_Return);  // maintenance mode: the editor
-        QCOMPARE(boxes_->shown.size(), std::size_t(2));
+        QCOMPARE(app_->boxes.shown.size(), std::size_t(2));
         QCOMPARE(readAccount(set_->db, "1001")->name, std::string("现金"));
         QCOMPARE(window.currentCode(), QStringLiteral("1002"));
         QVERIFY(window.selectCode(QStringLiteral("1001")));
@@ -289,7 +261,7 @@ class ChartWindowTest : public QObject {
     }
 
     void pickingADetailAccountReturnsOnlyALeaf() {
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.setMode(ChartWindow::PickDetail);
         window.show();
         QVERIFY(window.selectCode(QStringLiteral("1002")));
@@ -325,7 +297,7 @@ class ChartWindowTest : public QObject {
 
     void theListShowsTheLevelsChosen() {
         set_->db.exec("UPDATE iteminfo SET wbhs = 1, xmhs = 1, khhs = 1 WHERE itembm = '1002001'");
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.show();
         whenModal<ChartListView>([](ChartListView* list) {
             QCOMPARE(list->windowTitle(), QStringLiteral("科目字典"));
@@ -355,24 +327,24 @@ class ChartWindowTest : public QObject {
 
     void exportThenImportBringsTheChartBack() {
         const QString file = QString::fromStdString((folder_ / "chart.xls").string());
-        ChartWindow window(*ui_, set_->db, *session_);
+        ChartWindow window(app_->ui, set_->db, *session_);
         window.chooseExportFile = [file](QWidget*) { return file; };
         std::size_t boxesBeforeFile = 0;
         window.chooseImportFile = [this, file, &boxesBeforeFile](QWidget*) {
-            boxesBeforeFile = boxes_->shown.size();
+            boxesBeforeFile = app_->boxes.shown.size();
             return file;
         };
         window.show();
         button(&window, QStringLiteral("导 出&O"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("导出完毕!")});
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("导出完毕!")});
         set_->db.exec("DELETE FROM iteminfo WHERE itembm = '1002001'");
 
-        boxes_->shown.clear();
-        boxes_->answers = {true};
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {true};
         button(&window, QStringLiteral("导 入&I"))->click();
-        QCOMPARE(boxes_->texts(),
+        QCOMPARE(app_->boxes.texts(),
                  (QStringList{QString::fromUtf8(kAskImportChart), QStringLiteral("导入完毕!")}));
-        QCOMPARE(boxes_->shown.front().caption, QStringLiteral("请注意"));
+        QCOMPARE(app_->boxes.shown.front().caption, QStringLiteral("请注意"));
         QCOMPARE(boxesBeforeFile, std::size_t(1));  // the file is chosen after the question
         QVERIFY(window.selectCode(QStringLiteral("1002001")));
         QCOMPARE(window.tree()->currentItem()->parent()->text(0), QStringLiteral("1002"));
@@ -380,8 +352,7 @@ class ChartWindowTest : public QObject {
 
   private:
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     std::optional<OpenedAccountSet> set_;
     std::optional<Session> session_;
 };

@@ -1,46 +1,44 @@
 // The shared grid window: column widths kept by grid name, spreadsheet export.
 
+#include <unistd.h>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
-#include <unistd.h>
 
 #include "core/ledgerdb/grid_export.h"
 #include "core/shell/ini_file.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/shell/grid_window.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 class GridWindowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chenglan-grid-" + std::to_string(::getpid()) + QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), boxes_, {}, {}, {}});
-        ui_->openFile = [this](const QString& path) { opened_ << path; };
+        folder_ = freshFolder("grid");
+        app_.emplace(folder_);
+        app_->ui.openFile = [this](const QString& path) { opened_ << path; };
     }
     void cleanup() { std::filesystem::remove_all(folder_); }
 
     void columnWidthsSurviveReopening() {
         {
-            GridWindow w(*ui_, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
+            GridWindow w(app_->ui, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
             w.setTable(sample());
             w.view()->setColumnWidth(0, 211);
             w.reject();
         }
-        QCOMPARE(IniFile::load(ui_->home.configFile()).getInt("sjlog", "Column0Width", 0), 211);
-        GridWindow again(*ui_, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
+        QCOMPARE(IniFile::load(app_->ui.home.configFile()).getInt("sjlog", "Column0Width", 0), 211);
+        GridWindow again(app_->ui, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
         again.setTable(sample());
         QCOMPARE(again.view()->columnWidth(0), 211);
     }
 
     void exportWritesTheWorkbookAndOpensIt() {
-        GridWindow w(*ui_, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
+        GridWindow w(app_->ui, QStringLiteral("上机日志"), QStringLiteral("sjlog"));
         w.setTable(sample(), {"", "#,##0.00"});
         w.setExportTitles(QStringLiteral("上机日志"), {QStringLiteral("2026-12-14")});
         QCOMPARE(w.model()->data(w.model()->index(0, 1), Qt::DisplayRole).toString(),
@@ -51,7 +49,7 @@ private slots:
         QCOMPARE(opened_, QStringList{QString::fromStdString(file.string())});
     }
 
-private:
+  private:
     static DataTable sample() {
         DataTable t;
         t.columns = {{"title", "内容", CellKind::Text}, {"je", "金额", CellKind::Money}};
@@ -59,8 +57,7 @@ private:
         return t;
     }
     std::filesystem::path folder_;
-    ScriptedMessageBoxes boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     QStringList opened_;
 };
 

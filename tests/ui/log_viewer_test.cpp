@@ -4,8 +4,8 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
 #include <QDateEdit>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,37 +14,20 @@
 #include <QTimer>
 
 #include "core/ledgerdb/database.h"
-#include "core/shell/account_sets.h"
-#include "core/shell/error_log.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
-#include "ui/shell/error_window.h"
 #include "core/ledgerdb/grid_export.h"
 #include "core/ledgerdb/pdf_writer.h"
 #include "core/ledgerdb/xlsx_reader_fixture.h"
+#include "core/shell/account_sets.h"
+#include "core/shell/error_log.h"
+#include "ui/shell/error_window.h"
 #include "ui/shell/log_viewer.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 namespace {
-
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-    });
-}
-
-QPushButton* button(QWidget* window, const QString& text) {
-    for (auto* b : window->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
 
 std::string commandOutput(const std::string& command) {
     std::string out;
@@ -56,28 +39,16 @@ std::string commandOutput(const std::string& command) {
     return out;
 }
 
-QStringList column(QTableWidget* table, int col) {
-    QStringList out;
-    for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, col)->text();
-    return out;
-}
-
 }  // namespace
 
 class LogViewerTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("chenglan-ui-log-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
-        AccountSets sets(ui_->home);
-        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
-        set_.emplace(std::move(*sets.open("X001").set));
+        folder_ = freshFolder("log");
+        app_.emplace(folder_);
+        set_ = createAndOpen(app_->ui.home, "甲公司", 2026, 1);
+        QVERIFY(set_);
         set_->db.exec("DELETE FROM sjlog");
         const char* rows[][3] = {{"张三", "用户权限更改:O'Brien", "2026-05-01 09:00"},
                                  {"李四", "完成备份:a.bak", "2026-05-02 10:00"},
@@ -94,7 +65,7 @@ class LogViewerTest : public QObject {
     }
 
     void showsNewestFirstWithContextFilters() {
-        LogViewer viewer(*ui_, set_->db);
+        LogViewer viewer(app_->ui, set_->db);
         viewer.show();
         QCOMPARE(viewer.table()->horizontalHeaderItem(0)->text(), QStringLiteral("内容"));
         QCOMPARE(viewer.table()->horizontalHeaderItem(2)->text(), QStringLiteral("时间"));
@@ -111,7 +82,7 @@ class LogViewerTest : public QObject {
     }
 
     void filterWithAQuoteInTheKeyword() {
-        LogViewer viewer(*ui_, set_->db);
+        LogViewer viewer(app_->ui, set_->db);
         viewer.show();
         whenModal<LogConditionDialog>([](LogConditionDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("过滤条件"));
@@ -127,7 +98,7 @@ class LogViewerTest : public QObject {
     }
 
     void deleteProposesTheOldestShownAndDeletesAtOnce() {
-        LogViewer viewer(*ui_, set_->db);
+        LogViewer viewer(app_->ui, set_->db);
         viewer.show();
         whenModal<LogConditionDialog>([](LogConditionDialog* d) {
             QCOMPARE(d->fromEdit()->date(), QDate(2026, 5, 1));  // the oldest entry shown
@@ -136,14 +107,14 @@ class LogViewerTest : public QObject {
             d->okButton()->click();
         });
         button(&viewer, QStringLiteral("删除&D"))->click();
-        QVERIFY(boxes_->shown.empty());  // no question
+        QVERIFY(app_->boxes.shown.empty());  // no question
         QCOMPARE(viewer.table()->rowCount(), 3);
         QVERIFY(!column(viewer.table(), 0).contains(QStringLiteral("打开100%报表")));
     }
 
     void printsThroughTheTemplateLayoutToPdf() {
-        ui_->accountSetName = QStringLiteral("甲公司");
-        LogViewer viewer(*ui_, set_->db);
+        app_->ui.accountSetName = QStringLiteral("甲公司");
+        LogViewer viewer(app_->ui, set_->db);
         const auto pdf = folder_ / "log.pdf";
         viewer.beforePrintWindowShows = [&](PrintWindow& window) {
             // The template ships a layout for the log; preview writes it as a PDF.
@@ -164,16 +135,17 @@ class LogViewerTest : public QObject {
         QVERIFY(text.find("甲公司") != std::string::npos);
         QVERIFY(text.find("完成备份:a.bak") != std::string::npos);
         const auto png = folder_ / "page";
-        QCOMPARE(std::system(("pdftoppm -png -r 60 -f 1 -l 1 " + pdf.string() + " " +
-                              png.string()).c_str()),
-                 0);
+        QCOMPARE(
+            std::system(
+                ("pdftoppm -png -r 60 -f 1 -l 1 " + pdf.string() + " " + png.string()).c_str()),
+            0);
         QVERIFY(QImage(QString::fromStdString(png.string() + "-1.png")).width() > 100);
     }
 
     void exportsTheShownRowsToASpreadsheet() {
         QStringList opened;
-        ui_->openFile = [&](const QString& path) { opened << path; };
-        LogViewer viewer(*ui_, set_->db);
+        app_->ui.openFile = [&](const QString& path) { opened << path; };
+        LogViewer viewer(app_->ui, set_->db);
         button(&viewer, QStringLiteral("用xls打开&X"))->click();
         const auto file = gridExportFile(folder_);
         QCOMPARE(opened, QStringList{QString::fromStdString(file.string())});
@@ -189,8 +161,8 @@ class LogViewerTest : public QObject {
     void errorWindowSavesAReportAndEmptiesTheLog() {
         ErrorLog log(folder_);
         log.append("甲公司", "Tczyxx.Button1Click--disk full");
-        ui_->accountSetName = QStringLiteral("甲公司");
-        ErrorWindow window(*ui_, QStringLiteral("Tczyxx.Button1Click--disk full"));
+        app_->ui.accountSetName = QStringLiteral("甲公司");
+        ErrorWindow window(app_->ui, QStringLiteral("Tczyxx.Button1Click--disk full"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(ErrorWindow::apology().startsWith(
@@ -199,7 +171,7 @@ class LogViewerTest : public QObject {
                  QStringLiteral("在此处加上说明:您是如何操作软件的,非常感谢!"));
         window.descriptionEdit()->setPlainText(QStringLiteral("点了增加"));
         window.sendButton()->click();
-        QVERIFY(boxes_->lastText().contains(QStringLiteral("错误报告-")));
+        QVERIFY(app_->boxes.lastText().contains(QStringLiteral("错误报告-")));
         QVERIFY(!std::filesystem::exists(log.path()));
         const auto temp = folder_ / "Temp";
         QCOMPARE(std::distance(std::filesystem::directory_iterator(temp),
@@ -209,8 +181,7 @@ class LogViewerTest : public QObject {
 
   private:
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     std::optional<OpenedAccountSet> set_;
 };
 

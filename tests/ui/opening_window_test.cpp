@@ -18,27 +18,15 @@
 #include "core/setup/openings.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/ini_file.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/setup/opening_window.h"
 #include "ui/setup/opening_year_dialog.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 namespace {
-
-// Runs `step` on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-    });
-}
 
 using M = OpeningModel;
 
@@ -65,15 +53,10 @@ class OpeningWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("chenglan-ui-qc-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
-        ui_->openFile = [this](const QString& path) { opened_ << path; };
-        ui_->reportError = [](QWidget*, const QString& text) { QFAIL(qPrintable(text)); };
+        folder_ = freshFolder("qc");
+        app_.emplace(folder_);
+        app_->ui.openFile = [this](const QString& path) { opened_ << path; };
+        app_->ui.reportError = [](QWidget*, const QString& text) { QFAIL(qPrintable(text)); };
     }
     void cleanup() {
         set_.reset();
@@ -83,7 +66,7 @@ class OpeningWindowTest : public QObject {
     void editingALeafRollsUpToEveryAncestor() {
         openSet(1);
         addAccount("100200101", "活期", "1002001", 1, 3);
-        OpeningWindow w(*ui_, db(), session_, 2026);
+        OpeningWindow w(app_->ui, db(), session_, 2026);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("帐务期初数据"));
         QCOMPARE(w.model()->headerData(M::Quantity, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -105,12 +88,12 @@ class OpeningWindowTest : public QObject {
         QTest::keyClicks(editor, QStringLiteral("12a34.5"));
         QKeyEvent dash(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("——"));
         QApplication::sendEvent(editor, &dash);
-        QCOMPARE(boxes_->lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
-        boxes_->shown.clear();
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
+        app_->boxes.shown.clear();
         QInputMethodEvent composed;
         composed.setCommitString(QStringLiteral("——"));
         QApplication::sendEvent(editor, &composed);
-        QCOMPARE(boxes_->lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("请关闭中文输入法后再输入负号"));
         QCOMPARE(editor->text(), QStringLiteral("1234.5"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!w.tree()->viewport()->findChild<QLineEdit*>());  // committed when closed
@@ -131,9 +114,9 @@ class OpeningWindowTest : public QObject {
         QCOMPARE(cell(w, "1601", M::Opening), QStringLiteral("-7.50"));
         QVERIFY(!put(w, "1001", M::YearOpening, QStringLiteral("1-2")));
 
-        boxes_->shown.clear();
+        app_->boxes.shown.clear();
         w.saveButton()->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("保存完毕!")});
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("保存完毕!")});
         QCOMPARE(stored("ncye", "100200101"), Money::parseOrThrow("2000"));
         QCOMPARE(stored("ncye", "1002"), Money::parseOrThrow("2000"));
     }
@@ -141,20 +124,20 @@ class OpeningWindowTest : public QObject {
     void startIsRefusedUntilTheOpeningsBalance() {
         openSet(1);
         {
-            OpeningWindow w(*ui_, db(), session_, 2026);
+            OpeningWindow w(app_->ui, db(), session_, 2026);
             QVERIFY(!w.unstartButton()->isEnabled());
             QVERIFY(put(w, "1001", M::YearOpening, QStringLiteral("5000")));
             QVERIFY(put(w, "2001", M::YearOpening, QStringLiteral("3000")));
             QVERIFY(put(w, "3001", M::YearOpening, QStringLiteral("1999.99")));
             w.startButton()->click();
-            QCOMPARE(boxes_->lastText(), QStringLiteral("期初余额不平,相差0.01"));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("期初余额不平,相差0.01"));
             QVERIFY(!isOpeningStarted(db(), 2026));
             QVERIFY(isEditable(w, "1001", M::YearOpening));
 
             QVERIFY(put(w, "3001", M::YearOpening, QStringLiteral("2000")));
             w.startButton()->click();
-            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("提示"));
-            QCOMPARE(boxes_->lastText(), QString::fromUtf8(kMsgStarted));
+            QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
+            QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgStarted));
             QVERIFY(isOpeningStarted(db(), 2026));
             QVERIFY(!isEditable(w, "1001", M::YearOpening));
             QVERIFY(!put(w, "1001", M::YearOpening, QStringLiteral("1")));
@@ -164,12 +147,12 @@ class OpeningWindowTest : public QObject {
             QVERIFY(w.unstartButton()->isEnabled());
         }
         // A started year opens locked; undoing the start needs no question.
-        OpeningWindow again(*ui_, db(), session_, 2026);
+        OpeningWindow again(app_->ui, db(), session_, 2026);
         QVERIFY(!isEditable(again, "1001", M::YearOpening));
         QVERIFY(again.unstartButton()->isEnabled());
-        const auto shown = boxes_->shown.size();
+        const auto shown = app_->boxes.shown.size();
         again.unstartButton()->click();
-        QCOMPARE(boxes_->shown.size(), shown);
+        QCOMPARE(app_->boxes.shown.size(), shown);
         QVERIFY(!isOpeningStarted(db(), 2026));
         QVERIFY(isEditable(again, "1001", M::YearOpening));
         QVERIFY(again.saveButton()->isEnabled());
@@ -179,13 +162,13 @@ class OpeningWindowTest : public QObject {
     void accumulatedColumnsFollowTheStartMonth() {
         openSet(1);
         {
-            OpeningWindow w(*ui_, db(), session_, 2026);
+            OpeningWindow w(app_->ui, db(), session_, 2026);
             QVERIFY(!isEditable(w, "1001", M::AccumulatedDebit));
             QVERIFY(!isEditable(w, "1001", M::AccumulatedCredit));
             QVERIFY(!put(w, "1001", M::AccumulatedDebit, QStringLiteral("5")));
         }
         openSet(4, "乙公司");
-        OpeningWindow w(*ui_, db(), session_, 2026);
+        OpeningWindow w(app_->ui, db(), session_, 2026);
         for (const char* code : {"1001", "2001"}) {
             QVERIFY(put(w, code, M::YearOpening, QStringLiteral("1000")));
             QVERIFY(put(w, code, M::AccumulatedDebit, QStringLiteral("300")));
@@ -197,7 +180,7 @@ class OpeningWindowTest : public QObject {
 
     void quickLocateTakesCodesAndMnemonics() {
         openSet(1);
-        OpeningWindow w(*ui_, db(), session_, 2026);
+        OpeningWindow w(app_->ui, db(), session_, 2026);
         w.show();
         QCOMPARE(w.locateEdit()->parentWidget(), &w);
         QTest::keyClicks(w.locateEdit(), QStringLiteral("JBCKZH"));
@@ -219,7 +202,7 @@ class OpeningWindowTest : public QObject {
     void quantityAndForeignOpeningsOfAnAccount() {
         openSet(1);
         db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
-        OpeningWindow w(*ui_, db(), session_, 2026);
+        OpeningWindow w(app_->ui, db(), session_, 2026);
         w.show();
         w.locate(QStringLiteral("1001"));
         QVERIFY(!w.quantityButton()->isEnabled());
@@ -249,13 +232,13 @@ class OpeningWindowTest : public QObject {
         });
         w.foreignButton()->click();
         QCOMPARE(w.openings()->find("1403")->wbncye, Money::parseOrThrow("40"));
-        QVERIFY(boxes_->shown.empty());
+        QVERIFY(app_->boxes.shown.empty());
     }
 
     void exportWritesTheWorkbookAndColumnWidthsAreKept() {
         openSet(1);
         {
-            OpeningWindow w(*ui_, db(), session_, 2026);
+            OpeningWindow w(app_->ui, db(), session_, 2026);
             w.exportButton()->click();
             const auto file = gridExportFile(folder_);
             QVERIFY(std::filesystem::exists(file));
@@ -263,8 +246,8 @@ class OpeningWindowTest : public QObject {
             w.tree()->setColumnWidth(M::Name, 222);
             w.reject();
         }
-        QCOMPARE(IniFile::load(ui_->home.configFile()).getInt("kmqc", "Column1Width", 0), 222);
-        OpeningWindow again(*ui_, db(), session_, 2026);
+        QCOMPARE(IniFile::load(app_->ui.home.configFile()).getInt("kmqc", "Column1Width", 0), 222);
+        OpeningWindow again(app_->ui, db(), session_, 2026);
         QCOMPARE(again.tree()->columnWidth(M::Name), 222);
     }
 
@@ -272,7 +255,7 @@ class OpeningWindowTest : public QObject {
         AccountSetInfo info;
         info.startYear = 2025;
         info.currentYear = 2026;
-        OpeningYearDialog d(*ui_, info);
+        OpeningYearDialog d(app_->ui, info);
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("选择年份"));
         QCOMPARE(d.yearSpin()->value(), 2026);
@@ -281,7 +264,7 @@ class OpeningWindowTest : public QObject {
         for (const auto& [year, message] : refusals) {
             d.yearSpin()->setValue(year);
             d.okButton()->click();
-            QCOMPARE(boxes_->lastText(), QString::fromUtf8(message));
+            QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(message));
             QVERIFY(d.isVisible());
         }
         d.yearSpin()->setValue(2025);
@@ -293,10 +276,8 @@ class OpeningWindowTest : public QObject {
   private:
     void openSet(int month, const std::string& name = "甲公司") {
         set_.reset();
-        AccountSets sets(ui_->home);
-        const CreateResult created = sets.create({name, 2026, month});
-        QVERIFY(created.outcome.ok);
-        set_.emplace(std::move(*sets.open(created.code).set));
+        set_ = createAndOpen(app_->ui.home, name, 2026, month);
+        QVERIFY(set_);
         session_ = Session{};
         session_.setName = name;
         session_.info = set_->info;
@@ -322,8 +303,7 @@ class OpeningWindowTest : public QObject {
     }
 
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     std::optional<OpenedAccountSet> set_;
     Session session_;
     QStringList opened_;

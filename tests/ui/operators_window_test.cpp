@@ -15,50 +15,22 @@
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/operators.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/shell/operators_window.h"
 #include "ui/shell/password_dialog.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
-
-namespace {
-
-// Runs `step` on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-    });
-}
-
-QPushButton* button(QWidget* window, const QString& text) {
-    for (auto* b : window->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
-}  // namespace
+using namespace chenglan::ui::testing;
 
 class OperatorsWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("chenglan-ui-ops-" + std::to_string(::getpid()) + "-" + QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
-        AccountSets sets(ui_->home);
-        QVERIFY(sets.create({"甲公司", 2026, 1}).outcome.ok);
-        set_.emplace(std::move(*sets.open("X001").set));
+        folder_ = freshFolder("ops");
+        app_.emplace(folder_);
+        set_ = createAndOpen(app_->ui.home, "甲公司", 2026, 1);
+        QVERIFY(set_);
         session_.operatorId = 1;
         session_.operatorName = "管理员";
     }
@@ -68,7 +40,7 @@ class OperatorsWindowTest : public QObject {
     }
 
     void administratorIsRefusedWithoutAQuestion() {
-        OperatorsWindow window(*ui_, set_->db, session_);
+        OperatorsWindow window(app_->ui, set_->db, session_);
         window.show();
         QCOMPARE(window.table()->horizontalHeaderItem(0)->text(), QStringLiteral("操作员姓名"));
         QCOMPARE(window.table()->rowCount(), 1);
@@ -76,14 +48,14 @@ class OperatorsWindowTest : public QObject {
         button(&window, QStringLiteral("修改&U"))->click();
         button(&window, QStringLiteral("删除&D"))->click();
         button(&window, QStringLiteral("取消密码&C"))->click();
-        QCOMPARE(boxes_->texts(), (QStringList{QStringLiteral("管理员不能修改。   "),
-                                               QStringLiteral("管理员不能删除。   "),
-                                               QStringLiteral("管理员密码不能取消。   ")}));
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("管理员不能修改。   "),
+                                                   QStringLiteral("管理员不能删除。   "),
+                                                   QStringLiteral("管理员密码不能取消。   ")}));
         QCOMPARE(window.table()->rowCount(), 1);
     }
 
     void addAnOperatorWithRights() {
-        OperatorsWindow window(*ui_, set_->db, session_);
+        OperatorsWindow window(app_->ui, set_->db, session_);
         window.show();
         whenModal<RightsEditor>([](RightsEditor* editor) {
             QCOMPARE(editor->windowTitle(), QStringLiteral("修改及授权"));
@@ -98,7 +70,7 @@ class OperatorsWindowTest : public QObject {
             button(editor, QStringLiteral("确定"))->click();
         });
         button(&window, QStringLiteral("增加&A"))->click();
-        QCOMPARE(boxes_->texts(), QStringList{QStringLiteral("请输入姓名。   ")});
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("请输入姓名。   ")});
         QCOMPARE(window.table()->rowCount(), 2);
         QCOMPARE(window.table()->item(1, 0)->text(), QStringLiteral("张三"));
 
@@ -114,17 +86,18 @@ class OperatorsWindowTest : public QObject {
         set_->db.execute("INSERT INTO czyxx(id, name, mm, bz2) VALUES (2, '张三', ?, 1)",
                          std::string());
         QVERIFY(changeOwnPassword(set_->db, 2, "张三", {"", "pw", "pw"}).ok);
-        OperatorsWindow window(*ui_, set_->db, session_);
+        OperatorsWindow window(app_->ui, set_->db, session_);
         window.show();
         window.table()->selectRow(1);
-        boxes_->answers = {false, true};
+        app_->boxes.answers = {false, true};
         whenModal<RightsEditor>([this](RightsEditor* editor) {
             QVERIFY(!editor->passwordEdit()->text().isEmpty());  // a password exists
             button(editor, QStringLiteral("全选(&A)"))->click();
             button(editor, QStringLiteral("确定"))->click();  // answered No: stays open
             QVERIFY(editor->isVisible());
-            QCOMPARE(boxes_->lastText(), QStringLiteral("姓名已经存在，你确定要更新该用户吗？"));
-            QCOMPARE(boxes_->shown.back().caption, QStringLiteral("操作确认"));
+            QCOMPARE(app_->boxes.lastText(),
+                     QStringLiteral("姓名已经存在，你确定要更新该用户吗？"));
+            QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("操作确认"));
             button(editor, QStringLiteral("确定"))->click();
         });
         button(&window, QStringLiteral("修改&U"))->click();
@@ -135,38 +108,37 @@ class OperatorsWindowTest : public QObject {
 
     void deleteAsksAWarningFirst() {
         set_->db.execute("INSERT INTO czyxx(id, name, mm) VALUES (2, '张三', '')");
-        OperatorsWindow window(*ui_, set_->db, session_);
+        OperatorsWindow window(app_->ui, set_->db, session_);
         window.show();
         window.table()->selectRow(1);
         button(&window, QStringLiteral("删除&D"))->click();  // default No
         QCOMPARE(window.table()->rowCount(), 2);
-        QCOMPARE(boxes_->shown.back().caption, QStringLiteral("确认信息"));
-        QCOMPARE(boxes_->lastText(), QStringLiteral("确实要删除吗?"));
-        boxes_->answers = {true};
+        QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("确认信息"));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("确实要删除吗?"));
+        app_->boxes.answers = {true};
         button(&window, QStringLiteral("删除&D"))->click();
         QCOMPARE(window.table()->rowCount(), 1);
     }
 
     void passwordDialogRefusesAWrongOldPassword() {
-        PasswordDialog dialog(*ui_, set_->db, session_);
+        PasswordDialog dialog(app_->ui, set_->db, session_);
         dialog.show();
         dialog.oldEdit()->setText(QStringLiteral("x"));
         dialog.newEdit()->setText(QStringLiteral("new1"));
         dialog.confirmEdit()->setText(QStringLiteral("new1"));
         button(&dialog, QStringLiteral("确定"))->click();
-        QCOMPARE(boxes_->lastText(), QStringLiteral("原密码不对！   "));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("原密码不对！   "));
         QVERIFY(checkOperatorPassword(set_->db, 1, ""));
         dialog.oldEdit()->clear();
         button(&dialog, QStringLiteral("确定"))->click();
-        QCOMPARE(boxes_->lastText(), QStringLiteral("修该成功！     "));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("修该成功！     "));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(checkOperatorPassword(set_->db, 1, "new1"));
     }
 
   private:
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
     std::optional<OpenedAccountSet> set_;
     Session session_;
 };

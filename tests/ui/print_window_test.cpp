@@ -20,20 +20,15 @@
 #include "core/ledgerdb/schema.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/report_designer.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 namespace {
 
 const std::string kSource = "sjlog";
-
-QPushButton* button(QWidget* window, const QString& text) {
-    for (auto* b : window->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
 
 QStringList names(const QTableWidget* table) {
     QStringList out;
@@ -89,11 +84,7 @@ class PrintWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chenglan-ui-print-" + std::to_string(::getpid()) + "-" +
-                   QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        folder_ = freshFolder("print");
         db_.emplace(Database::open(folder_ / "set.db", DbKey::fromPassphrase("test-key"),
                                    Database::Mode::CreateIfMissing));
         createSchema(*db_);

@@ -21,23 +21,13 @@
 #include <string>
 
 #include "ui/ledgerdb/report_painter.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
 namespace {
-
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);
-            return;
-        }
-        step(dialog);
-    });
-}
 
 std::string run(const std::string& command) {
     std::string out;
@@ -117,13 +107,7 @@ RenderedReport threePages() {
 class ReportPainterTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("chenglan-ui-report-" + std::to_string(::getpid()) + "-" +
-                QTest::currentTestFunction());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
+    void init() { dir_ = freshFolder("report"); }
     void cleanup() { std::filesystem::remove_all(dir_); }
 
     // "上机日志" at 10 pt is about 14 mm wide and 3.5 mm tall, in a box 100 mm

@@ -1,6 +1,7 @@
 // The start of a working day: create an account set, open it, log in, and
 // the main window that follows with its rights, navigator and reverse review.
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,65 +15,45 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <unistd.h>
 
 #include "core/ledgerdb/database.h"
 #include "core/shell/password.h"
-#include "ui/ledgerdb/scripted_message_boxes.h"
 #include "ui/shell/account_set_window.h"
 #include "ui/shell/create_set_dialog.h"
 #include "ui/shell/login_dialog.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/navigator.h"
+#include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
 
-namespace {
-
-// Runs `step` on the next modal dialog of type T once it is shown.
-template <typename T>
-void whenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenModal<T>(step);  // not shown yet
-            return;
-        }
-        step(dialog);
-    });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class StartupFlowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("chenglan-ui-" + std::to_string(::getpid()) + "-" +
-                   QTest::currentTestFunction());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        boxes_ = std::make_unique<ScriptedMessageBoxes>();
-        ui_ = std::make_unique<UiContext>(UiContext{ProgramHome(folder_), *boxes_, {}, {}, {}});
+        folder_ = freshFolder("start");
+        app_.emplace(folder_);
     }
     void cleanup() { std::filesystem::remove_all(folder_); }
 
     void createOpenAndLogin() {
-        CreateSetDialog create(*ui_);
+        CreateSetDialog create(app_->ui);
         create.show();
         QCOMPARE(create.findChild<QLineEdit*>()->text(), QStringLiteral("X001"));
         create.okButton()->click();  // no name
-        QCOMPARE(boxes_->lastText(), QStringLiteral("请输入帐套名称。   "));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("请输入帐套名称。   "));
         create.nameEdit()->setText(QStringLiteral("甲公司"));
         create.yearSpin()->setValue(2026);
         create.monthCombo()->setCurrentIndex(3);  // "  4"
         create.okButton()->click();
         QCOMPARE(create.createdCode(), QStringLiteral("X001"));
-        QVERIFY(boxes_->lastText().startsWith(QStringLiteral("建立账套成功!")));
+        QVERIFY(app_->boxes.lastText().startsWith(QStringLiteral("建立账套成功!")));
 
-        AccountSetWindow window(*ui_);
+        AccountSetWindow window(app_->ui);
         window.show();
         QCOMPARE(window.table()->rowCount(), 1);
         window.table()->selectRow(0);
@@ -84,11 +65,11 @@ private slots:
             login->passwordEdit()->setText(QStringLiteral("nope"));
             login->dateEdit()->setDate(QDate(2026, 4, 10));
             login->okButton()->click();
-            QCOMPARE(boxes_->lastText(), QStringLiteral("请重新输入密码！   "));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("请重新输入密码！   "));
             login->passwordEdit()->clear();
             login->dateEdit()->setDate(QDate(2026, 3, 31));
             login->okButton()->click();
-            QCOMPARE(boxes_->lastText(),
+            QCOMPARE(app_->boxes.lastText(),
                      QStringLiteral("登陆时间不准小于开账时间!\r开账时间:2026-4"));
             login->dateEdit()->setDate(QDate(2026, 5, 6));
             login->okButton()->click();
@@ -97,7 +78,7 @@ private slots:
         QVERIFY(window.session().has_value());
         QCOMPARE(window.session()->info.currentMonth, 5);
 
-        MainWindow main(*ui_);
+        MainWindow main(app_->ui);
         main.adoptSession(std::move(*window.openedSet()), std::move(*window.session()));
         QCOMPARE(main.windowTitle(), QStringLiteral("澄岚会计-版本:67"));
         QCOMPARE(main.statusPanel(0)->text(), QStringLiteral("帐套:甲公司"));
@@ -106,8 +87,8 @@ private slots:
     }
 
     void cancelledLoginKeepsTheWindowOpen() {
-        AccountSets(ui_->home).create({"A", 2026, 1});
-        AccountSetWindow window(*ui_);
+        AccountSets(app_->ui.home).create({"A", 2026, 1});
+        AccountSetWindow window(app_->ui);
         window.show();
         window.table()->selectRow(0);
         whenModal<LoginDialog>([](LoginDialog* login) { login->reject(); });
@@ -118,16 +99,16 @@ private slots:
     }
 
     void rightsDisableCommandsAndTheNavigatorRefuses() {
-        AccountSets sets(ui_->home);
+        AccountSets sets(app_->ui.home);
         sets.create({"A", 2026, 1});
         OpenResult opened = sets.open("X001");
         opened.set->db.execute("INSERT INTO czyxx(id, name, mm, bz2) VALUES (2, '查账员', ?, 1)",
                                hashPassword("12"));
-        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
+        LoginResult r = login(opened.set->db, app_->ui.home, "X001", "A", opened.set->info,
                               {2, "12", std::chrono::year{2026} / 1 / 8});
         QVERIFY(r.session);
 
-        MainWindow main(*ui_);
+        MainWindow main(app_->ui);
         int opened_ = 0;
         main.setHandler(QStringLiteral("操作员及授权"), [&](MainWindow&) { ++opened_; });
         main.adoptSession(std::move(*opened.set), std::move(*r.session));
@@ -142,23 +123,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&main));
         main.navigator()->showPage(5);
         QTest::keyClick(&main, Qt::Key_F1);
-        QCOMPARE(boxes_->lastText(), QStringLiteral("您没有使用授权！  "));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("您没有使用授权！  "));
         main.navigator()->itemButton(5, QStringLiteral("操作员及授权"))->click();
-        QCOMPARE(boxes_->shown.size(), std::size_t{2});
+        QCOMPARE(app_->boxes.shown.size(), std::size_t{2});
         QCOMPARE(opened_, 0);
     }
 
     void functionKeysFollowThePage() {
-        AccountSets sets(ui_->home);
-        sets.create({"A", 2026, 1});
-        OpenResult opened = sets.open("X001");
-        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
-                              {1, "", std::chrono::year{2026} / 1 / 8});
-        MainWindow main(*ui_);
+        auto opened = createAndLogin(app_->ui, "A", 2026, 1, std::chrono::year{2026} / 1 / 8);
+        QVERIFY(opened);
+        MainWindow main(app_->ui);
         QStringList ran;
         for (QString c : {QStringLiteral("操作员及授权"), QStringLiteral("修改密码")})
             main.setHandler(c, [&ran, c](MainWindow&) { ran << c; });
-        main.adoptSession(std::move(*opened.set), std::move(*r.session));
+        main.adoptSession(std::move(opened->set), std::move(opened->session));
         main.show();
         QApplication::setActiveWindow(&main);
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -168,34 +146,33 @@ private slots:
         main.navigator()->showPage(4);
         QTest::keyClick(&main, Qt::Key_F6);  // nothing on that key of the assets page
         QCOMPARE(ran, (QStringList{QStringLiteral("操作员及授权"), QStringLiteral("修改密码")}));
-        QVERIFY(boxes_->shown.empty());
+        QVERIFY(app_->boxes.shown.empty());
     }
 
     void reverseReviewMessages() {
-        AccountSets sets(ui_->home);
+        AccountSets sets(app_->ui.home);
         sets.create({"A", 2026, 1});
         OpenResult opened = sets.open("X001");
         opened.set->db.exec(
             "INSERT INTO account(kjnf, kjyf, pzbh, pzfl, itembm, fhbz, fh) "
             "VALUES (2026, 1, 1, 1, '1001', 1, '张三')");
-        LoginResult r = login(opened.set->db, ui_->home, "X001", "A", opened.set->info,
+        LoginResult r = login(opened.set->db, app_->ui.home, "X001", "A", opened.set->info,
                               {1, "", std::chrono::year{2026} / 1 / 8});
-        MainWindow main(*ui_);
+        MainWindow main(app_->ui);
         main.adoptSession(std::move(*opened.set), std::move(*r.session));
-        boxes_->answers = {true};
+        app_->boxes.answers = {true};
         main.runCommand(QStringLiteral("反复核"));
-        QCOMPARE(boxes_->texts(),
-                 (QStringList{QStringLiteral("确认进行反复核吗？  "), QStringLiteral("反复核完成！   ")}));
-        boxes_->shown.clear();
-        boxes_->answers = {true};
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("确认进行反复核吗？  "),
+                                                   QStringLiteral("反复核完成！   ")}));
+        app_->boxes.shown.clear();
+        app_->boxes.answers = {true};
         main.runCommand(QStringLiteral("反复核"));
-        QCOMPARE(boxes_->lastText(), QStringLiteral("如果凭证已登帐，请先进行反登帐操作！"));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("如果凭证已登帐，请先进行反登帐操作！"));
     }
 
-private:
+  private:
     std::filesystem::path folder_;
-    std::unique_ptr<ScriptedMessageBoxes> boxes_;
-    std::unique_ptr<UiContext> ui_;
+    std::optional<ScriptedUi> app_;
 };
 
 QTEST_MAIN(StartupFlowTest)

@@ -50,19 +50,8 @@ bool logged(const std::vector<std::string>& titles, const std::string& title) {
     return false;
 }
 
-class BackupTest : public testing::TempHome {
+class BackupTest : public testing::TempHomeWithSet {
   protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        code_ = createSet("甲公司");
-        set_.emplace(openSet(code_));
-    }
-    void TearDown() override {
-        set_.reset();
-        TempHome::TearDown();
-    }
-
-    Database& db() { return set_->db; }
     DbKey key() const { return AccountSets(home()).key(); }
     BackupScope scope() {
         return {home(), code_, key(), "管理员",
@@ -76,8 +65,6 @@ class BackupTest : public testing::TempHome {
         return out;
     }
 
-    std::string code_;
-    std::optional<OpenedAccountSet> set_;
     std::vector<std::string> errors_;
 };
 

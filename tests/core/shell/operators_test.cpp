@@ -31,19 +31,8 @@ struct ScriptedAsker {
     }
 };
 
-class Operators : public testing::TempHome {
+class Operators : public testing::TempHomeWithSet {
   protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        code_ = createSet("甲公司");
-        set_.emplace(openSet(code_));
-    }
-    void TearDown() override {
-        set_.reset();
-        TempHome::TearDown();
-    }
-    Database& db() { return set_->db; }
-
     // Adds an operator through the rights editor and returns his id.
     int add(const std::string& name, std::optional<std::string> password = std::nullopt,
             std::vector<int> rights = {}) {
@@ -73,9 +62,6 @@ class Operators : public testing::TempHome {
     LoginResult loginAs(int id, const std::string& password) {
         return login(db(), home(), code_, "甲公司", set_->info, {id, password, year{2026} / 3 / 2});
     }
-
-    std::string code_;
-    std::optional<OpenedAccountSet> set_;
 };
 
 TEST_F(Operators, NewOperatorTakesTheIdAfterTheLargestEvenWhenLowerIdsAreFree) {

@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "core/shell/account_sets.h"
 
 namespace chenglan::testing {
 
 class TempHome : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
@@ -43,6 +45,25 @@ protected:
     }
 
     std::filesystem::path folder_;
+};
+
+// The folder with one account set, 甲公司, open for the test.
+class TempHomeWithSet : public TempHome {
+  protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        code_ = createSet("甲公司");
+        set_.emplace(openSet(code_));
+    }
+    void TearDown() override {
+        set_.reset();  // closed before its folder goes
+        TempHome::TearDown();
+    }
+
+    Database& db() { return set_->db; }
+
+    std::string code_;
+    std::optional<OpenedAccountSet> set_;
 };
 
 }  // namespace chenglan::testing
