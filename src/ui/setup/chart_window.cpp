@@ -1,5 +1,7 @@
 #include "ui/setup/chart_window.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -33,14 +35,6 @@ std::string ss(const QString& text) {
 
 std::filesystem::path pathOf(const QString& file) {
     return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-QPushButton* addButton(QWidget* parent, QBoxLayout* layout, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    // Enter belongs to the tree (it picks or opens the row), never to a button.
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
 }
 
 QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title) {
@@ -80,22 +74,25 @@ ChartWindow::ChartWindow(UiContext& ui, Database& db, const Session& session, QW
     left->addWidget(tree_, 1);
 
     auto* buttons = new QVBoxLayout;
-    connect(addButton(this, buttons, "增加同级&A"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "增加同级&A", false), &QPushButton::clicked, this,
             &ChartWindow::addSibling);
-    connect(addButton(this, buttons, "增加下级&X"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "增加下级&X", false), &QPushButton::clicked, this,
             &ChartWindow::addChild);
-    connect(addButton(this, buttons, "修 改&U"), &QPushButton::clicked, this, &ChartWindow::change);
-    connect(addButton(this, buttons, "删 除&D"), &QPushButton::clicked, this, &ChartWindow::remove);
-    connect(addButton(this, buttons, "列表查询&L"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "修 改&U", false), &QPushButton::clicked, this,
+            &ChartWindow::change);
+    connect(addButton(this, buttons, "删 除&D", false), &QPushButton::clicked, this,
+            &ChartWindow::remove);
+    connect(addButton(this, buttons, "列表查询&L", false), &QPushButton::clicked, this,
             &ChartWindow::showList);
-    connect(addButton(this, buttons, "导 出&O"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "导 出&O", false), &QPushButton::clicked, this,
             &ChartWindow::exportFile);
-    connect(addButton(this, buttons, "导 入&I"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "导 入&I", false), &QPushButton::clicked, this,
             &ChartWindow::importFile);
     buttons->addStretch();
-    connect(addButton(this, buttons, "确定&Esc"), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "确定&Esc", false), &QPushButton::clicked, this,
             &ChartWindow::confirmCurrent);
-    connect(addButton(this, buttons, "取消&C"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton(this, buttons, "取消&C", false), &QPushButton::clicked, this,
+            &QDialog::reject);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);

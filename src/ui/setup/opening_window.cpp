@@ -1,5 +1,7 @@
 #include "ui/setup/opening_window.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QFormLayout>
@@ -146,13 +148,6 @@ class OpeningDelegate : public QStyledItemDelegate {
   private:
     std::function<void()> dashRefused_;
 };
-
-QPushButton* addButton(QWidget* parent, QBoxLayout* layout, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
 
 QLabel* label(const char* text, QWidget* parent) {
     return new QLabel(QString::fromUtf8(text), parent);
@@ -383,17 +378,17 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
     tree_->header()->setDefaultAlignment(Qt::AlignCenter);
 
     auto* buttons = new QHBoxLayout;
-    quantity_ = addButton(this, buttons, "数量&N");
+    quantity_ = addButton(this, buttons, "数量&N", false);
     // The auxiliary openings come with the auxiliary dimensions.
     for (const char* text : {"部门期初&B", "项目期初&X", "单位期初&D", "统计期初&T"})
-        auxiliary_.push_back(addButton(this, buttons, text));
-    foreign_ = addButton(this, buttons, "外币期初&W");
+        auxiliary_.push_back(addButton(this, buttons, text, false));
+    foreign_ = addButton(this, buttons, "外币期初&W", false);
     buttons->addStretch();
-    start_ = addButton(this, buttons, "启用&P");
-    unstart_ = addButton(this, buttons, "反启用&F");
-    save_ = addButton(this, buttons, "保存&S");
-    export_ = addButton(this, buttons, "用xls打开&X");
-    auto* close = addButton(this, buttons, "返回&Esc");
+    start_ = addButton(this, buttons, "启用&P", false);
+    unstart_ = addButton(this, buttons, "反启用&F", false);
+    save_ = addButton(this, buttons, "保存&S", false);
+    export_ = addButton(this, buttons, "用xls打开&X", false);
+    auto* close = addButton(this, buttons, "返回&Esc", false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -633,9 +628,9 @@ ForeignOpeningDialog::ForeignOpeningDialog(const OpeningRecord& record, bool acc
     form->addRow(QStringLiteral("期初外币余额："), opening_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    ok_ = addButton(this, buttons, "确定&Y");
+    ok_ = addButton(this, buttons, "确定&Y", false);
     ok_->setDefault(true);
-    auto* cancel = addButton(this, buttons, "取消&C");
+    auto* cancel = addButton(this, buttons, "取消&C", false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -683,9 +678,9 @@ OpeningQuantityDialog::OpeningQuantityDialog(double quantity, Money amount, QWid
     form->addRow(QStringLiteral("总价:"), amount_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    ok_ = addButton(this, buttons, "确定(&Y)");
+    ok_ = addButton(this, buttons, "确定(&Y)", false);
     ok_->setDefault(true);
-    auto* cancel = addButton(this, buttons, "取消(ESC)");
+    auto* cancel = addButton(this, buttons, "取消(ESC)", false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

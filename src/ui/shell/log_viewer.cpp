@@ -1,5 +1,7 @@
 #include "ui/shell/log_viewer.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include "core/ledgerdb/grid_export.h"
 
 #include <QComboBox>
@@ -19,15 +21,6 @@
 namespace chenglan::ui {
 
 namespace {
-
-QDate toQDate(std::chrono::year_month_day d) {
-    return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                 static_cast<int>(static_cast<unsigned>(d.day())));
-}
-std::chrono::year_month_day fromQDate(const QDate& d) {
-    return std::chrono::year{d.year()} / std::chrono::month{static_cast<unsigned>(d.month())} /
-           std::chrono::day{static_cast<unsigned>(d.day())};
-}
 
 QDateEdit* dateEdit(QWidget* parent, std::chrono::year_month_day date) {
     auto* e = new QDateEdit(toQDate(date), parent);

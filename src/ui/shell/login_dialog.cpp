@@ -1,5 +1,7 @@
 #include "ui/shell/login_dialog.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,16 +17,7 @@
 
 namespace chenglan::ui {
 
-namespace {
-QDate toQDate(std::chrono::year_month_day d) {
-    return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                 static_cast<int>(static_cast<unsigned>(d.day())));
-}
-std::chrono::year_month_day fromQDate(const QDate& d) {
-    return std::chrono::year{d.year()} / std::chrono::month{static_cast<unsigned>(d.month())} /
-           std::chrono::day{static_cast<unsigned>(d.day())};
-}
-}  // namespace
+namespace {}  // namespace
 
 LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const Session* current,
                          QWidget* parent)
@@ -63,7 +56,8 @@ LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const 
     if (mode_ == Mode::Administrator)
         std::erase_if(entries_, [](const OperatorEntry& e) { return e.id != 1; });
     if (mode_ == Mode::PeriodChange && current)
-        std::erase_if(entries_, [&](const OperatorEntry& e) { return e.id != current->operatorId; });
+        std::erase_if(entries_,
+                      [&](const OperatorEntry& e) { return e.id != current->operatorId; });
     for (const auto& e : entries_) operators_->addItem(QString::fromStdString(e.name));
     operators_->setCurrentRow(0);
     if (mode_ == Mode::PeriodChange) {
@@ -84,9 +78,13 @@ LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const 
     password_->setFocus();
 }
 
-bool LoginDialog::passwordHintsShown() const { return !hint1_->isHidden() && !hint2_->isHidden(); }
+bool LoginDialog::passwordHintsShown() const {
+    return !hint1_->isHidden() && !hint2_->isHidden();
+}
 
-QString LoginDialog::typedPassword() const { return password_->text(); }
+QString LoginDialog::typedPassword() const {
+    return password_->text();
+}
 
 void LoginDialog::updateHints() {
     // The administrator without a password is a risk worth pointing out.
@@ -113,8 +111,7 @@ void LoginDialog::confirm() {
         accept();
         return;
     }
-    LoginResult r =
-        login(set_.db, ui_.home, set_.entry.code, set_.entry.name, set_.info, req);
+    LoginResult r = login(set_.db, ui_.home, set_.entry.code, set_.entry.name, set_.info, req);
     if (!r.outcome.ok) {
         ui_.boxes.info(this, QString::fromStdString(r.outcome.message));
         return;

@@ -1,5 +1,7 @@
 #include "ui/shell/operators_window.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,25 +23,13 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QPushButton* addButton(QWidget* parent, QBoxLayout* layout, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    layout->addWidget(b);
-    return b;
-}
-
 }  // namespace
 
 OperatorsWindow::OperatorsWindow(UiContext& ui, Database& db, const Session& session,
                                  QWidget* parent)
     : QDialog(parent), ui_(ui), db_(db), session_(session) {
     setWindowTitle(QStringLiteral("操作员及授权"));
-    table_ = new QTableWidget(0, 1, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("操作员姓名")});
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->verticalHeader()->hide();
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_ = makeListTable(this, {QStringLiteral("操作员姓名")});
 
     auto* buttons = new QVBoxLayout;
     connect(addButton(this, buttons, "增加&A"), &QPushButton::clicked, this, &OperatorsWindow::add);

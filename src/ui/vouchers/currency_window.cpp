@@ -1,5 +1,7 @@
 #include "ui/vouchers/currency_window.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,25 +22,13 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QPushButton* addButton(QWidget* parent, QBoxLayout* layout, const char* text) {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    layout->addWidget(b);
-    return b;
-}
-
 }  // namespace
 
 CurrencyWindow::CurrencyWindow(UiContext& ui, Database& db, QWidget* parent)
     : QDialog(parent), ui_(ui), db_(db) {
     setObjectName(QStringLiteral("Tzw_wb"));
     setWindowTitle(QStringLiteral("外币种类"));
-    table_ = new QTableWidget(0, 2, this);
-    table_->setHorizontalHeaderLabels({QStringLiteral("外币种类"), QStringLiteral("外币汇率")});
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->verticalHeader()->hide();
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_ = makeListTable(this, {QStringLiteral("外币种类"), QStringLiteral("外币汇率")});
 
     auto* buttons = new QVBoxLayout;
     connect(addButton(this, buttons, "增加&A"), &QPushButton::clicked, this, &CurrencyWindow::add);
