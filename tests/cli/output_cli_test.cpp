@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "cli/cli_fixture.h"
+#include "command_output.h"
 #include "core/shell/login.h"
 
 namespace chenglan::cli {
@@ -103,14 +104,8 @@ std::map<std::string, SheetCell> readSheet(const fs::path& file) {
 }
 
 std::string pdfText(const fs::path& file) {
-    std::string text;
-    if (FILE* pipe =
-            popen(("pdftotext -layout '" + file.string() + "' - 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
+    return chenglan::testing::commandOutput("pdftotext -layout " + chenglan::testing::quoted(file) +
+                                            " - 2>/dev/null");
 }
 
 // A layout of one column, the account names, under its own title.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "command_output.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/grid_export.h"
 #include "core/ledgerdb/pdf_writer.h"
@@ -25,21 +26,10 @@
 
 using namespace chenglan;
 using namespace chenglan::ui;
+using chenglan::testing::commandOutput;
 using namespace chenglan::ui::testing;
 
-namespace {
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class LogViewerTest : public QObject {
     Q_OBJECT

@@ -20,28 +20,17 @@
 #include <functional>
 #include <string>
 
+#include "command_output.h"
 #include "ui/ledgerdb/report_painter.h"
 #include "ui/ui_fixture.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
+using chenglan::testing::commandOutput;
+using chenglan::testing::quoted;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
 
 // Runs of blanks as one space, so that pdfinfo's column padding does not matter.
 QString squeezed(const std::string& text) {
@@ -188,16 +177,17 @@ class ReportPainterTest : public QObject {
         setUpPrinter(printer, report);
         QVERIFY(paintToPrinter(printer, report));
 
-        const QString info = squeezed(run("pdfinfo -f 1 -l 1 " + quoted(file)));
+        const QString info = squeezed(commandOutput("pdfinfo -f 1 -l 1 " + quoted(file)));
         QVERIFY2(info.contains("Pages: 3"), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression("Page 1 size: 84[12][.\\d]* x 595[.\\d]* pts")),
                  qPrintable(info));
         // Qt's PDF text maps some glyphs back to look-alike radicals (日 as
         // U+2F47), so only characters without such twins are looked for.
-        QVERIFY(QString::fromStdString(run("pdftotext -f 2 -l 2 " + quoted(file) + " -"))
+        QVERIFY(QString::fromStdString(commandOutput("pdftotext -f 2 -l 2 " + quoted(file) + " -"))
                     .contains(QStringLiteral("上机")));
 
-        run("pdftoppm -gray -r 127 -f 1 -l 1 " + quoted(file) + " " + quoted(dir_ / "page"));
+        commandOutput("pdftoppm -gray -r 127 -f 1 -l 1 " + quoted(file) + " " +
+                      quoted(dir_ / "page"));
         const QImage page(QString::fromStdString((dir_ / "page-1.pgm").string()));
         QVERIFY(!page.isNull());
         QVERIFY(ink(page) > 50);
@@ -212,8 +202,8 @@ class ReportPainterTest : public QObject {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 3);
         QVERIFY(paintToPrinter(printer, threePages()));
-        QVERIFY(squeezed(run("pdfinfo " + quoted(file))).contains("Pages: 2"));
-        QVERIFY(QString::fromStdString(run("pdftotext -f 1 -l 1 " + quoted(file) + " -"))
+        QVERIFY(squeezed(commandOutput("pdfinfo " + quoted(file))).contains("Pages: 2"));
+        QVERIFY(QString::fromStdString(commandOutput("pdftotext -f 1 -l 1 " + quoted(file) + " -"))
                     .contains(QStringLiteral("第2")));
     }
 
@@ -239,7 +229,7 @@ class ReportPainterTest : public QObject {
         previewReport(threePages(), QStringLiteral("上机日志"), nullptr);
         QCOMPARE(title, QStringLiteral("上机日志"));
         QCOMPARE(pages, 3);
-        QVERIFY(squeezed(run("pdfinfo " + quoted(file))).contains("Pages: 3"));
+        QVERIFY(squeezed(commandOutput("pdfinfo " + quoted(file))).contains("Pages: 3"));
     }
 
     void printReportCancelledPrintsNothing() {

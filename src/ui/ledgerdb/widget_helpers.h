@@ -32,6 +32,15 @@ inline QTableWidget* makeListTable(QWidget* parent, const QStringList& headers) 
     return table;
 }
 
+// The row of a dialog's confirm and cancel buttons, right-aligned.
+inline QHBoxLayout* okCancelRow(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
 inline QDate toQDate(std::chrono::year_month_day d) {
     return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
                  static_cast<int>(static_cast<unsigned>(d.day())));

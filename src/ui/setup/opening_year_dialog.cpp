@@ -1,5 +1,7 @@
 #include "ui/setup/opening_year_dialog.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,10 +26,7 @@ OpeningYearDialog::OpeningYearDialog(UiContext& ui, const AccountSetInfo& info, 
     ok_ = new QPushButton(QStringLiteral("确定"), this);
     ok_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = okCancelRow(ok_, cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,5 +1,7 @@
 #include "ui/shell/create_set_dialog.h"
 
+#include "ui/ledgerdb/widget_helpers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -51,7 +53,8 @@ CreateSetDialog::CreateSetDialog(UiContext& ui, QWidget* parent) : QDialog(paren
     postUnreviewed_ = new QCheckBox(QStringLiteral("允许不复核登帐"), this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("1.填写帐套代号及名称（帐套代号不能用汉字）"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("1.填写帐套代号及名称（帐套代号不能用汉字）"), this));
     auto* form1 = new QFormLayout;
     form1->addRow(QStringLiteral("帐套代码："), code_);
     form1->addRow(QStringLiteral("帐套名称："), name_);
@@ -70,10 +73,7 @@ CreateSetDialog::CreateSetDialog(UiContext& ui, QWidget* parent) : QDialog(paren
     ok_ = new QPushButton(QStringLiteral("确定"), this);
     ok_->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = okCancelRow(ok_, cancel);
     layout->addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &CreateSetDialog::confirm);
@@ -100,9 +100,12 @@ void CreateSetDialog::confirm() {
         accept();
         return;
     }
-    if (r.outcome.kind == MessageKind::Plain) ui_.boxes.plain(this, message);
-    else ui_.boxes.info(this, message);
-    if (message == QString::fromUtf8(kMsgNameMissing) || message == QString::fromUtf8(kMsgNameInUse)) {
+    if (r.outcome.kind == MessageKind::Plain)
+        ui_.boxes.plain(this, message);
+    else
+        ui_.boxes.info(this, message);
+    if (message == QString::fromUtf8(kMsgNameMissing) ||
+        message == QString::fromUtf8(kMsgNameInUse)) {
         name_->setFocus();
         return;  // the dialog stays open for another name
     }

@@ -52,10 +52,7 @@ LogConditionDialog::LogConditionDialog(Mode mode, const QStringList& operatorNam
     form->addRow(QStringLiteral("操作员姓名："), operator_);
     form->addRow(QStringLiteral("日期范围："), dates);
     form->addRow(QStringLiteral("关键字："), keyword_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = okCancelRow(ok_, cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

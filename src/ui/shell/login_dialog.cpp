@@ -40,10 +40,7 @@ LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("输入密码："), password_);
     form->addRow(QStringLiteral("业务时间："), date_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = okCancelRow(ok_, cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("操作员："), this));
     layout->addWidget(operators_);

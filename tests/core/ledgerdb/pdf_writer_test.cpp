@@ -3,6 +3,7 @@
 // rendered page.
 
 #include "core/ledgerdb/pdf_writer.h"
+#include "command_output.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,22 +20,10 @@
 
 using namespace chenglan;
 namespace fs = std::filesystem;
+using chenglan::testing::commandOutput;
+using chenglan::testing::quoted;
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
 
 // Runs of blanks as one space, so that pdfinfo's column padding does not matter.
 std::string squeezed(const std::string& text) {
@@ -85,8 +74,8 @@ class PdfWriterTest : public ::testing::Test {
     Bitmap render(const RenderedPage& page) {
         const fs::path pdf = dir / "render.pdf";
         writePdf(RenderedReport{{page}}, pdf);
-        run("pdftoppm -gray -r " + std::to_string(kPxPerMm * 254 / 10) + " " + quoted(pdf) + " " +
-            quoted(dir / "page"));
+        commandOutput("pdftoppm -gray -r " + std::to_string(kPxPerMm * 254 / 10) + " " +
+                      quoted(pdf) + " " + quoted(dir / "page"));
         std::ifstream in(dir / "page-1.pgm", std::ios::binary);
         Bitmap bitmap;
         std::string magic;
@@ -121,18 +110,18 @@ TEST_F(PdfWriterTest, WritesOnePdfPagePerReportPageWithChineseText) {
     in.read(head, 4);
     EXPECT_EQ(std::string(head), "%PDF");
 
-    const std::string info = squeezed(run("pdfinfo -f 1 -l 2 " + quoted(file)));
+    const std::string info = squeezed(commandOutput("pdfinfo -f 1 -l 2 " + quoted(file)));
     EXPECT_NE(info.find("Pages: 2"), std::string::npos) << info;
     EXPECT_NE(info.find("Page 1 size: 595.276 x 841.89 pts"), std::string::npos) << info;
     EXPECT_NE(info.find("Page 2 size: 841.89 x 595.276 pts"), std::string::npos) << info;
-    EXPECT_NE(run("pdftotext -f 1 -l 1 " + quoted(file) + " -").find("上机日志"),
+    EXPECT_NE(commandOutput("pdftotext -f 1 -l 1 " + quoted(file) + " -").find("上机日志"),
               std::string::npos);
-    EXPECT_NE(run("pdftotext -f 2 -l 2 " + quoted(file) + " -").find("第2页 操作员"),
+    EXPECT_NE(commandOutput("pdftotext -f 2 -l 2 " + quoted(file) + " -").find("第2页 操作员"),
               std::string::npos);
 
     // Every font the file uses is embedded: a header line, a rule, then one
     // row per font with "yes" in the emb column.
-    std::istringstream fonts(run("pdffonts " + quoted(file)));
+    std::istringstream fonts(commandOutput("pdffonts " + quoted(file)));
     std::string line;
     int rows = 0;
     for (int n = 0; std::getline(fonts, line); ++n) {
