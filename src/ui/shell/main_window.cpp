@@ -150,6 +150,8 @@ void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
     session_ = std::move(session);
     ui_.accountSetName = QString::fromStdString(session_->setName);
     logCleaned_ = false;
+    // The timer's settings are read once per login, not on every tick.
+    settings_ = readSettings(IniFile::load(ui_.home.configFile()));
     refreshStatus();
     applyRights();
     tick_.start(1000);
@@ -221,14 +223,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::onTick() {
     if (!session_ || !set_) return;
-    Settings settings = readSettings(IniFile::load(ui_.home.configFile()));
     const QDateTime now = QDateTime::currentDateTime();
     const LocalTime t{now.date().year(), now.date().month(), now.date().day(),
                       now.time().hour(), now.time().minute(), now.time().second()};
-    if (auto due = reminderDue(settings, t)) {
-        showReminder(QString::fromStdString(settings.reminderText),
+    if (auto due = reminderDue(settings_, t)) {
+        showReminder(QString::fromStdString(settings_.reminderText),
                      static_cast<int>(due->showFor.count()));
         if (due->once) {
+            clearOnceReminder(settings_);
             IniFile ini = IniFile::load(ui_.home.configFile());
             ini.setInt("提示设置", "类型", 0);
             ini.removeKey("提示设置", "日期");
@@ -236,7 +238,7 @@ void MainWindow::onTick() {
             ini.save(ui_.home.configFile());
         }
     }
-    if (settings.autoCleanLog && !logCleaned_) {
+    if (settings_.autoCleanLog && !logCleaned_) {
         logCleaned_ = true;
         cleanOperationLog(set_->db, session_->operatorName, ui_.errorSink(this));
     }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/shell/account_sets.h"
+#include "core/shell/settings.h"
 #include "ui/shell/ui_context.h"
 
 class QLabel;
@@ -87,6 +88,7 @@ private:
     std::optional<Session> session_;
     QTimer tick_;
     bool logCleaned_ = false;
+    Settings settings_;
 };
 
 }  // namespace chenglan::ui
