@@ -32,17 +32,25 @@ bool sameName(const std::string& a, const std::string& b) {
 AccountSets::AccountSets(ProgramHome home, ErrorSink errorLog)
     : home_(std::move(home)), errorLog_(std::move(errorLog)) {}
 
-IniFile AccountSets::loadConfig() const { return IniFile::load(home_.configFile()); }
+IniFile AccountSets::loadConfig() const {
+    return IniFile::load(home_.configFile());
+}
 
-void AccountSets::saveConfig(const IniFile& ini) const { ini.save(home_.configFile()); }
+void AccountSets::saveConfig(const IniFile& ini) const {
+    ini.save(home_.configFile());
+}
 
-DbKey AccountSets::key() const { return DbKey::fromPassphrase(databaseKey(loadConfig())); }
+DbKey AccountSets::key() const {
+    return DbKey::fromPassphrase(databaseKey(loadConfig()));
+}
 
 std::vector<AccountSetEntry> AccountSets::list() const {
     return listAccountSetEntries(loadConfig());
 }
 
-std::string AccountSets::currentCode() const { return loadConfig().get("zt", "Current"); }
+std::string AccountSets::currentCode() const {
+    return loadConfig().get("zt", "Current");
+}
 
 std::string AccountSets::proposedCode() const {
     return fmt::format("X{:03d}", loadConfig().getInt("zt", "Count", 0) + 1);
@@ -61,17 +69,18 @@ std::optional<std::string> checkAccountSetCode(const std::string& code) {
 
 CreateResult AccountSets::create(const CreateRequest& request) {
     const std::string name = trimmed(request.name);
-    if (name.empty()) return {Outcome::failure(kMsgNameMissing), {}};
+    if (name.empty()) return {Outcome::failure(kMsgNameMissing), {}, true, true};
     for (const auto& e : list())
-        if (sameName(e.name, name)) return {Outcome::failure(kMsgNameInUse), {}};
+        if (sameName(e.name, name)) return {Outcome::failure(kMsgNameInUse), {}, true, true};
     // A year up to 1990 would make the account set impossible to open.
-    if (request.year <= 1990 || request.year > 9999) return {Outcome::failure(kMsgYearTooEarly), {}};
+    if (request.year <= 1990 || request.year > 9999)
+        return {Outcome::failure(kMsgYearTooEarly), {}, true};
     if (request.month < 1 || request.month > 12)
-        return {Outcome::failure("会计月份必须在1到12之间!"), {}};
+        return {Outcome::failure("会计月份必须在1到12之间!"), {}, true};
     const auto& seg = request.segments;
     if (seg[0] != 4 || seg[1] != 3 || seg[2] != 2 ||
         std::any_of(seg.begin() + 3, seg.end(), [](int s) { return s < 1 || s > 3; }))
-        return {Outcome::failure("科目级长:一至三级为4、3、2,四至六级为1到3位!"), {}};
+        return {Outcome::failure("科目级长:一至三级为4、3、2,四至六级为1到3位!"), {}, true};
 
     const std::string code = proposedCode();
     const DbKey dbKey = key();
@@ -176,7 +185,7 @@ OpenResult AccountSets::open(const std::string& code) {
 }
 
 Outcome AccountSets::remove(const std::string& code, const std::string& adminPassword,
-                           const Asker& ask) {
+                            const Asker& ask) {
     auto entry = findEntry(code);
     if (!entry) return Outcome::failure(kMsgConnectFailed);
     if (!ask(Question{kMsgConfirmDelete, "操作确认", false})) return Outcome::failure({});

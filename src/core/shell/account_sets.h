@@ -43,6 +43,11 @@ struct CreateRequest {
 struct CreateResult {
     Outcome outcome;
     std::string code;  // the new account set's code on success
+    // A refusal of the entered values: the dialog stays open for a correction
+    // (the name field takes the cursor when the name was refused). Failures
+    // past the checks close the dialog.
+    bool correctable = false;
+    bool nameRefused = false;
 };
 
 // An account set opened for work: its connection and its information.
@@ -59,7 +64,7 @@ struct OpenResult {
 };
 
 class AccountSets {
-public:
+  public:
     AccountSets(ProgramHome home, ErrorSink errorLog = {});
 
     const ProgramHome& home() const { return home_; }
@@ -75,7 +80,7 @@ public:
     // Deletes an account set after the administrator's password was given.
     Outcome remove(const std::string& code, const std::string& adminPassword, const Asker& ask);
 
-private:
+  private:
     IniFile loadConfig() const;
     void saveConfig(const IniFile& ini) const;
     std::optional<AccountSetEntry> findEntry(const std::string& code) const;

@@ -104,15 +104,8 @@ void CreateSetDialog::confirm() {
         ui_.boxes.plain(this, message);
     else
         ui_.boxes.info(this, message);
-    if (message == QString::fromUtf8(kMsgNameMissing) ||
-        message == QString::fromUtf8(kMsgNameInUse)) {
-        name_->setFocus();
-        return;  // the dialog stays open for another name
-    }
-    if (message == QString::fromUtf8(kMsgCopyFailed) ||
-        message == QString::fromUtf8(kMsgCreateConnectFailed) ||
-        message == QString::fromUtf8(kMsgCreateFailed))
-        reject();
+    if (r.nameRefused) name_->setFocus();
+    if (!r.correctable) reject();
 }
 
 }  // namespace chenglan::ui
