@@ -2,20 +2,35 @@
 
 #include <charconv>
 
+#include "core/ledgerdb/text_rules.h"
+
 namespace chenglan::cli {
+namespace {
+
+// Text enters the program as UTF-8 or not at all; the refused bytes are not echoed.
+void requireUtf8(const std::string& text, const std::string& what) {
+    if (!isValidUtf8(text)) throw UsageError(what + " is not valid UTF-8 text");
+}
+
+}  // namespace
 
 Args::Args(const std::vector<std::string>& argv, const std::set<std::string>& valueOptions) {
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+            requireUtf8(a, "argument " + std::to_string(i + 1));
             positional_.push_back(a);
             continue;
         }
         std::string name = a.substr(2);
-        if (auto eq = name.find('='); eq != std::string::npos) {
+        const auto eq = name.find('=');
+        requireUtf8(name.substr(0, eq), "argument " + std::to_string(i + 1));
+        if (eq != std::string::npos) {
+            requireUtf8(name.substr(eq + 1), "the value of --" + name.substr(0, eq));
             options_[name.substr(0, eq)] = name.substr(eq + 1);
         } else if (valueOptions.count(name)) {
             if (i + 1 >= argv.size()) throw UsageError("option --" + name + " needs a value");
+            requireUtf8(argv[i + 1], "the value of --" + name);
             options_[name] = argv[++i];
         } else {
             flags_.insert(name);

@@ -5,6 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {
@@ -20,10 +21,11 @@ constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
     "\n"
     "Account sets:\n"
-    "  set list                         list the account sets\n"
+    "  set list [--all]                 list the account sets (--all: also unlisted files)\n"
     "  set create --name N --year Y --month M [--lengths 4,3,2,2,2,2]\n"
     "             [--same-reviewer yes|no] [--edit-others yes|no] [--post-unreviewed yes|no]\n"
     "  set delete CODE [--yes] [--password P]   (the administrator's password)\n"
+    "  set attach FILE --name N         list an existing account-set file again\n"
     "\n"
     "Inside an account set (--set CODE --user NAME [--password P] [--date YYYY-MM-DD]):\n"
     "  login                            log in and show the session\n"
@@ -68,9 +70,15 @@ Asker Context::asker() {
 
 std::string Context::password() {
     if (auto p = args.option("password")) return *p;
-    if (const char* env = std::getenv("CHENGLAN_PASSWORD")) return env;
+    if (const char* env = std::getenv("CHENGLAN_PASSWORD")) {
+        if (!isValidUtf8(env)) throw UsageError("$CHENGLAN_PASSWORD is not valid UTF-8 text");
+        return env;
+    }
     if (terminal.readSecret)
-        if (auto p = terminal.readSecret("密码: ")) return *p;
+        if (auto p = terminal.readSecret("密码: ")) {
+            if (!isValidUtf8(*p)) throw UsageError("the password typed is not valid UTF-8 text");
+            return *p;
+        }
     return {};
 }
 

@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "core/ledgerdb/period_status.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/password.h"
 #include "core/shell/template_db.h"
@@ -25,6 +31,46 @@ bool sameName(const std::string& a, const std::string& b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+// Moves `from` to `to` only when `to` does not exist: a set file is never replaced.
+void renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw std::system_error(errno, std::generic_category(), "cannot rename " + from.string());
+    // A file system without that mode: a hard link refuses an existing target too.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot rename " + from.string());
+    std::filesystem::remove(from);
+}
+
+void removeQuietly(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+std::filesystem::path creatingFile(const std::filesystem::path& file) {
+    std::filesystem::path temp = file;
+    temp += ".creating";
+    return temp;
+}
+
+// What makes a file unfit to be listed as an account set, or nothing.
+std::optional<std::string> accountSetFileProblem(const std::filesystem::path& file,
+                                                 const DbKey& key) {
+    try {
+        Database db = Database::open(file, key);
+        Statement check = db.prepare("PRAGMA quick_check");
+        if (!check.step() || check.text(0) != "ok") return "帐套文件已损坏,数据库检查未通过!";
+        if (!db.tableExists("ztxx")) return "该文件不是帐套文件(没有帐套信息ztxx)!";
+        const auto rows = db.queryInt("SELECT count(*) FROM ztxx").value_or(0);
+        if (rows != 1) return fmt::format("帐套信息ztxx应为一行,该文件中有{}行!", rows);
+        const AccountSetInfo info = readAccountSetInfo(db);
+        if (info.currentYear <= 1990 || info.startYear <= 1990) return kMsgInitFailed;
+    } catch (const std::exception&) {
+        return "该文件不能以帐套密钥打开,不是本程序的帐套文件或已损坏!";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,18 +94,93 @@ std::vector<AccountSetEntry> AccountSets::list() const {
     return listAccountSetEntries(loadConfig());
 }
 
+std::vector<std::string> AccountSets::configProblems() const {
+    const IniFile ini = loadConfig();
+    const std::string file = home_.configFile().string();
+    std::vector<std::string> out;
+    for (const auto& u : ini.unreadable()) {
+        out.push_back(
+            u.key.empty()
+                ? fmt::format("配置文件{}中[{}]有一行不是有效的文字,已略过", file, u.section)
+                : fmt::format("配置文件{}中[{}]的{}不是有效的文字,已略过", file, u.section, u.key));
+    }
+    for (const auto& p : readAccountSetList(ini).problems)
+        out.push_back(fmt::format("配置文件{}中[{}]的{}{}", file, p.section, p.key, p.what));
+    return out;
+}
+
+std::vector<std::filesystem::path> AccountSets::strayFiles() const {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(home_.dataFolder(), ec)) return out;
+    const auto listed = list();
+    for (const auto& item : std::filesystem::directory_iterator(home_.dataFolder(), ec)) {
+        const auto& path = item.path();
+        if (path.extension() != ".db" || !item.is_regular_file(ec)) continue;
+        const std::string stem = path.stem().string();
+        if (path == home_.templateFile() || stem == "temp") continue;
+        const bool owned = std::any_of(listed.begin(), listed.end(),
+                                       [&](const AccountSetEntry& e) { return e.code == stem; });
+        if (!owned) out.push_back(path);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::string AccountSets::currentCode() const {
-    return loadConfig().get("zt", "Current");
+    std::string code = loadConfig().get("zt", "Current");
+    return isValidAccountSetCode(code) ? code : std::string();
+}
+
+std::optional<AccountSets::NewEntry> AccountSets::nextEntry(const AccountSetList& listed) const {
+    for (int n = listed.highestNumber + 1; n <= kMaxEntryNumber; ++n) {
+        std::string code = fmt::format("X{:03d}", n);
+        // A file without an entry may be a set whose entry was lost: never taken over.
+        std::error_code ec;
+        if (std::filesystem::exists(home_.accountSetFile(code), ec) || ec) continue;
+        if (std::find(listed.codesInUse.begin(), listed.codesInUse.end(), code) !=
+            listed.codesInUse.end())
+            continue;
+        return NewEntry{n, std::move(code)};
+    }
+    return std::nullopt;
 }
 
 std::string AccountSets::proposedCode() const {
-    return fmt::format("X{:03d}", loadConfig().getInt("zt", "Count", 0) + 1);
+    auto next = nextEntry(readAccountSetList(loadConfig()));
+    return next ? next->code : std::string();
 }
 
 std::optional<AccountSetEntry> AccountSets::findEntry(const std::string& code) const {
     for (auto& e : list())
         if (e.code == code) return e;
     return std::nullopt;
+}
+
+std::optional<std::string> AccountSets::nameRefusal(const std::string& name,
+                                                    const AccountSetList& listed) const {
+    if (name.empty()) return kMsgNameMissing;
+    if (auto bad = checkText(kSetNameField, name)) return bad;
+    for (const auto& e : listed.entries)
+        if (sameName(e.name, name)) return kMsgNameInUse;
+    return std::nullopt;
+}
+
+Outcome AccountSets::registerEntry(int number, const std::string& code, const std::string& name,
+                                   const std::filesystem::path& file) {
+    try {
+        IniFile ini = loadConfig();
+        // Count follows the highest number, which also repairs a damaged Count.
+        ini.setInt("zt", "Count", std::max(number, readAccountSetList(ini).highestNumber));
+        ini.set(entrySection(number), "Code", code);
+        ini.set(entrySection(number), "name", name);
+        saveConfig(ini);
+    } catch (const std::exception& e) {
+        report(errorLog_, std::string("帐套建立失败:") + e.what());
+        removeQuietly(file);
+        return Outcome::failure(kMsgCopyFailed);
+    }
+    return Outcome::success();
 }
 
 std::optional<std::string> checkAccountSetCode(const std::string& code) {
@@ -69,9 +190,9 @@ std::optional<std::string> checkAccountSetCode(const std::string& code) {
 
 CreateResult AccountSets::create(const CreateRequest& request) {
     const std::string name = trimmed(request.name);
-    if (name.empty()) return {Outcome::failure(kMsgNameMissing), {}, true, true};
-    for (const auto& e : list())
-        if (sameName(e.name, name)) return {Outcome::failure(kMsgNameInUse), {}, true, true};
+    const AccountSetList listed = readAccountSetList(loadConfig());
+    if (auto refusal = nameRefusal(name, listed))
+        return {Outcome::failure(*refusal), {}, true, true};
     // A year up to 1990 would make the account set impossible to open.
     if (request.year <= 1990 || request.year > 9999)
         return {Outcome::failure(kMsgYearTooEarly), {}, true};
@@ -82,29 +203,30 @@ CreateResult AccountSets::create(const CreateRequest& request) {
         std::any_of(seg.begin() + 3, seg.end(), [](int s) { return s < 1 || s > 3; }))
         return {Outcome::failure("科目级长:一至三级为4、3、2,四至六级为1到3位!"), {}, true};
 
-    const std::string code = proposedCode();
+    const auto next = nextEntry(listed);
+    if (!next) return {Outcome::failure(kMsgTooManySets), {}};
+    const std::string& code = next->code;
     const DbKey dbKey = key();
     const auto file = home_.accountSetFile(code);
+    // The set is made under a temporary name and appears only when complete.
+    const auto temp = creatingFile(file);
     try {
-        // A missing template is rebuilt from the shipped definition.
-        ensureTemplate(home_.templateFile(), dbKey);
-        // Never overwrite an existing file: it may be a set whose entry was lost.
-        if (std::filesystem::exists(file)) return {Outcome::failure(kMsgCopyFailed), {}};
-        std::filesystem::copy_file(home_.templateFile(), file);
+        // A missing or damaged template is rebuilt from the shipped definition.
+        if (auto why = ensureTemplate(home_.templateFile(), dbKey); why && *why != "missing")
+            report(errorLog_, "帐套模板不能使用,已重新建立:" + *why);
+        removeQuietly(temp);  // left by a creation that was cut short
+        std::filesystem::copy_file(home_.templateFile(), temp);
     } catch (const std::exception& e) {
         report(errorLog_, std::string("帐套建立失败:") + e.what());
+        removeQuietly(temp);
         return {Outcome::failure(kMsgCopyFailed), {}};
     }
 
-    auto discardFile = [&] {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-    };
     std::optional<Database> db;
     try {
-        db.emplace(Database::open(file, dbKey));
+        db.emplace(Database::open(temp, dbKey));
     } catch (const DbError&) {
-        discardFile();
+        removeQuietly(temp);
         return {Outcome::failure(kMsgCreateConnectFailed), {}};
     }
 
@@ -124,22 +246,90 @@ CreateResult AccountSets::create(const CreateRequest& request) {
                     MonthMode::Open, [&](const std::string& t) { failure = t; });
         if (!failure.empty()) throw std::runtime_error(failure);
         tx.commit();
+        db->close();
     } catch (const std::exception& e) {
         // Nothing half-made stays behind: the file goes and no entry is written.
         report(errorLog_, std::string("帐套建立失败:") + e.what());
         db.reset();
-        discardFile();
+        removeQuietly(temp);
         return {Outcome::failure(kMsgCreateFailed, MessageKind::Plain), {}};
     }
     db.reset();
 
-    IniFile ini = loadConfig();
-    const int number = ini.getInt("zt", "Count", 0) + 1;
-    ini.setInt("zt", "Count", number);
-    ini.set(entrySection(number), "Code", code);
-    ini.set(entrySection(number), "name", name);
-    saveConfig(ini);
+    // Into place (never over an existing file), then into the list: a creation
+    // cut short between the two leaves a complete file that `set attach` lists.
+    try {
+        renameNoReplace(temp, file);
+    } catch (const std::exception& e) {
+        report(errorLog_, std::string("帐套建立失败:") + e.what());
+        removeQuietly(temp);
+        return {Outcome::failure(kMsgCopyFailed), {}};
+    }
+    if (Outcome r = registerEntry(next->number, code, name, file); !r.ok) return {r, {}};
     return {Outcome::success(kMsgCreated), code};
+}
+
+AttachResult AccountSets::attach(const std::filesystem::path& file, const std::string& nameText) {
+    const std::string name = trimmed(nameText);
+    const AccountSetList listed = readAccountSetList(loadConfig());
+    if (auto refusal = nameRefusal(name, listed)) return {Outcome::failure(*refusal), {}};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return {Outcome::failure("找不到帐套文件:" + printableUtf8(file.string())), {}};
+    const DbKey dbKey = key();
+    if (auto problem = accountSetFileProblem(file, dbKey)) return {Outcome::failure(*problem), {}};
+
+    // A file in data/ named after a code that no listed set owns keeps its code.
+    const std::string stem = file.stem().string();
+    const bool inData =
+        std::filesystem::equivalent(file.parent_path().empty() ? "." : file.parent_path(),
+                                    home_.dataFolder(), ec) &&
+        file.extension() == ".db" && isValidAccountSetCode(stem);
+    if (inData) {
+        for (const auto& e : listed.entries)
+            if (e.code == stem)
+                return {Outcome::failure("该帐套文件已在帐套列表中:" + e.code + " " + e.name), {}};
+        // The number of the entry that named this code before, when it was deleted or lost.
+        int number = 0;
+        const IniFile ini = loadConfig();
+        for (int n = 1; n <= listed.highestNumber && number == 0; ++n)
+            if (ini.get(entrySection(n), "Code") == stem &&
+                ini.get(entrySection(n), "name").empty())
+                number = n;
+        if (number == 0) number = listed.highestNumber + 1;
+        if (number > kMaxEntryNumber) return {Outcome::failure(kMsgTooManySets), {}};
+        try {
+            IniFile updated = loadConfig();
+            updated.setInt("zt", "Count", std::max(number, listed.highestNumber));
+            updated.set(entrySection(number), "Code", stem);
+            updated.set(entrySection(number), "name", name);
+            saveConfig(updated);
+        } catch (const std::exception& e) {
+            report(errorLog_, std::string("登记帐套失败:") + e.what());
+            return {Outcome::failure("登记帐套失败!"), {}};
+        }
+        return {Outcome::success("帐套已列入帐套列表:" + stem), stem};
+    }
+
+    // Any other file is copied in under a new code; the original stays untouched.
+    const auto next = nextEntry(listed);
+    if (!next) return {Outcome::failure(kMsgTooManySets), {}};
+    const auto target = home_.accountSetFile(next->code);
+    const auto temp = creatingFile(target);
+    try {
+        std::filesystem::create_directories(home_.dataFolder());
+        removeQuietly(temp);
+        std::filesystem::copy_file(file, temp);
+        if (auto problem = accountSetFileProblem(temp, dbKey)) throw std::runtime_error(*problem);
+        renameNoReplace(temp, target);
+    } catch (const std::exception& e) {
+        report(errorLog_, std::string("登记帐套失败:") + e.what());
+        removeQuietly(temp);
+        return {Outcome::failure(kMsgCopyFailed), {}};
+    }
+    if (Outcome r = registerEntry(next->number, next->code, name, target); !r.ok) return {r, {}};
+    return {Outcome::success("帐套已复制到" + target.string() + "并列入帐套列表:" + next->code),
+            next->code};
 }
 
 void hashClearTextPasswords(Database& db) {
@@ -185,7 +375,9 @@ OpenResult AccountSets::open(const std::string& code) {
 }
 
 Outcome AccountSets::remove(const std::string& code, const std::string& adminPassword,
-                            const Asker& ask) {
+                            const Asker& ask, std::string_view openCode) {
+    // Deleting the set in use would leave the program working on a deleted file.
+    if (!code.empty() && code == openCode) return Outcome::failure(kMsgSetInUse);
     auto entry = findEntry(code);
     if (!entry) return Outcome::failure(kMsgConnectFailed);
     if (!ask(Question{kMsgConfirmDelete, "操作确认", false})) return Outcome::failure({});

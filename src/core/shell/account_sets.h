@@ -28,6 +28,9 @@ inline constexpr const char* kMsgCreated =
 inline constexpr const char* kMsgCodeStartsWithDigit = "帐套代码第一位不能用数字";
 inline constexpr const char* kMsgConfirmDelete = "确实要删除吗?    ";
 inline constexpr const char* kMsgYearTooEarly = "会计年度必须大于1990!";
+inline constexpr const char* kMsgSetInUse = "该帐套正在使用,不能删除!请先打开其他帐套。";
+inline constexpr const char* kMsgTooManySets = "帐套编号已用完,不能再建立帐套!";
+inline constexpr const char* kSetNameField = "帐套名称";
 
 struct CreateRequest {
     std::string name;
@@ -57,6 +60,11 @@ struct OpenedAccountSet {
     AccountSetInfo info;
 };
 
+struct AttachResult {
+    Outcome outcome;
+    std::string code;  // the code the set is listed under on success
+};
+
 struct OpenResult {
     Outcome outcome;
     bool fatal = false;  // the program must end (unusable account-set information)
@@ -69,21 +77,47 @@ class AccountSets {
 
     const ProgramHome& home() const { return home_; }
     std::vector<AccountSetEntry> list() const;
+    // What in Config.ini could not be used, each naming the file, the section
+    // and the key; the list holds every set not concerned.
+    std::vector<std::string> configProblems() const;
+    // Files data/<code>.db that no listed set owns (a creation or deletion that
+    // was cut short, a lost Config.ini entry); `set attach` lists them again.
+    std::vector<std::filesystem::path> strayFiles() const;
+    // The code remembered as opened last; empty when it is no valid code.
     std::string currentCode() const;
-    // The code a new account set gets: X + the next entry number, three digits.
+    // The code a new account set gets: X + the next entry number, at least
+    // three digits, skipping codes whose file exists; empty when none is left.
     std::string proposedCode() const;
     DbKey key() const;
 
     CreateResult create(const CreateRequest& request);
+    // Lists an existing account-set file again under `name`, after checking
+    // that it opens with the key and holds one usable ztxx row. A file
+    // data/<code>.db that no listed set owns keeps its code; any other file is
+    // copied into data/ under a new code and left where it was.
+    AttachResult attach(const std::filesystem::path& file, const std::string& name);
     // Connects, upgrades, remembers the code as current and reads ztxx.
     OpenResult open(const std::string& code);
     // Deletes an account set after the administrator's password was given.
-    Outcome remove(const std::string& code, const std::string& adminPassword, const Asker& ask);
+    // `openCode` is the set the program works in, which is never deleted.
+    Outcome remove(const std::string& code, const std::string& adminPassword, const Asker& ask,
+                   std::string_view openCode = {});
 
   private:
+    struct NewEntry {
+        int number = 0;
+        std::string code;
+    };
     IniFile loadConfig() const;
     void saveConfig(const IniFile& ini) const;
     std::optional<AccountSetEntry> findEntry(const std::string& code) const;
+    std::optional<NewEntry> nextEntry(const AccountSetList& listed) const;
+    // Refusal of a new set's name, or nothing.
+    std::optional<std::string> nameRefusal(const std::string& name,
+                                           const AccountSetList& listed) const;
+    // Writes the entry; on failure removes `file` and reports.
+    Outcome registerEntry(int number, const std::string& code, const std::string& name,
+                          const std::filesystem::path& file);
 
     ProgramHome home_;
     ErrorSink errorLog_;

@@ -126,6 +126,55 @@ void writeAtomically(const std::filesystem::path& path, std::string_view bytes) 
     syncFolder(folder);
 }
 
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+bool isAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+struct DecodedLines {
+    std::string text;
+    std::vector<bool> unreadable;
+};
+
+// A file that is not UTF-8 as a whole, decoded line by line: one bad value must
+// not cost the others. A file with UTF-8 text beyond ASCII is a UTF-8 file whose
+// invalid lines are unreadable; a file without is an older GBK file.
+DecodedLines decodeLines(std::string_view bytes) {
+    const auto lines = splitLines(bytes);
+    bool utf8File = false;
+    for (auto line : lines) utf8File = utf8File || (!isAscii(line) && isValidUtf8(line));
+    DecodedLines out;
+    for (auto line : lines) {
+        bool bad = false;
+        if (isValidUtf8(line)) {
+            out.text.append(line);
+        } else if (!utf8File) {
+            try {
+                out.text.append(gbkToUtf8(line));
+            } catch (const std::runtime_error&) {
+                bad = true;
+            }
+        } else {
+            bad = true;
+        }
+        if (bad) out.text.append(line);
+        out.unreadable.push_back(bad);
+        out.text.push_back('\n');
+    }
+    return out;
+}
+
 }  // namespace
 
 IniFile IniFile::load(const std::filesystem::path& path) {
@@ -141,14 +190,19 @@ IniFile IniFile::load(const std::filesystem::path& path) {
     if (std::string_view(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         bytes.erase(0, kUtf8Bom.size());
     }
-    if (!isValidUtf8(bytes)) bytes = gbkToUtf8(bytes);
-    ini.parse(bytes);
+    if (isValidUtf8(bytes)) {
+        ini.parse(bytes);
+        return ini;
+    }
+    const DecodedLines decoded = decodeLines(bytes);
+    ini.parse(decoded.text, decoded.unreadable);
     return ini;
 }
 
-void IniFile::parse(std::string_view text) {
+void IniFile::parse(std::string_view text, const std::vector<bool>& unreadableLines) {
     sections_.assign(1, Section{});  // lines above the first header
-    while (!text.empty()) {
+    for (std::size_t index = 0; !text.empty(); ++index) {
+        const bool unreadable = index < unreadableLines.size() && unreadableLines[index];
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -160,11 +214,16 @@ void IniFile::parse(std::string_view text) {
             Section section;
             section.hasHeader = true;
             section.name = std::string(trim(trimmed.substr(1, close - 1)));
+            if (unreadable) {
+                section.name = printableUtf8(section.name);
+                section.unreadableHeader = true;
+            }
             section.header = std::string(line);
             sections_.push_back(std::move(section));
             continue;
         }
         Line entry;
+        entry.unreadable = unreadable;
         const auto eq = line.find('=');
         const bool comment = !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
         if (!comment && eq != std::string_view::npos && !trim(line.substr(0, eq)).empty()) {
@@ -204,19 +263,19 @@ const IniFile::Line* IniFile::find(std::string_view section, std::string_view ke
 std::string IniFile::get(std::string_view section, std::string_view key,
                          std::string_view def) const {
     const Line* line = find(section, key);
-    return std::string(line ? std::string_view(line->value) : def);
+    return std::string(line && !line->unreadable ? std::string_view(line->value) : def);
 }
 
 int IniFile::getInt(std::string_view section, std::string_view key, int def) const {
     const Line* line = find(section, key);
-    if (!line) return def;
+    if (!line || line->unreadable) return def;
     int value = 0;
     return parseInt(line->value, value) ? value : def;
 }
 
 bool IniFile::getBool(std::string_view section, std::string_view key, bool def) const {
     const Line* line = find(section, key);
-    if (!line) return def;
+    if (!line || line->unreadable) return def;
     const std::string_view text = trim(line->value);
     if (sameName(text, "true")) return true;
     if (sameName(text, "false")) return false;
@@ -228,15 +287,21 @@ bool IniFile::hasKey(std::string_view section, std::string_view key) const {
     return find(section, key) != nullptr;
 }
 
+bool IniFile::isReadable(std::string_view section, std::string_view key) const {
+    const Line* line = find(section, key);
+    return !line || !line->unreadable;
+}
+
 void IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     checkSection(section);
     checkKey(key);
     checkValue(value);
     if (Line* found = find(section, key)) {
         found->value = std::string(value);
+        found->unreadable = false;
         return;
     }
-    Line entry{true, std::string(key), std::string(value)};
+    Line entry{.isEntry = true, .text = std::string(key), .value = std::string(value)};
     for (Section& s : sections_) {
         if (!s.hasHeader || !sameName(s.name, section)) continue;
         // After the last non-blank line, so a blank line before the next header stays there.
@@ -297,6 +362,18 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
         }
     }
     return names;
+}
+
+std::vector<IniFile::UnreadableLine> IniFile::unreadable() const {
+    std::vector<UnreadableLine> out;
+    for (const Section& s : sections_) {
+        if (s.unreadableHeader) out.push_back({s.name, {}});
+        for (const Line& line : s.lines) {
+            if (!line.unreadable) continue;
+            out.push_back({s.name, line.isEntry ? printableUtf8(trim(line.text)) : std::string()});
+        }
+    }
+    return out;
 }
 
 }  // namespace chenglan

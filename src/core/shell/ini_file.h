@@ -18,9 +18,10 @@ namespace chenglan {
 
 class IniFile {
   public:
-    // A missing file gives an empty document. Reads UTF-8 (a BOM is dropped) and
-    // falls back to GBK for bytes that are not UTF-8. Throws std::runtime_error
-    // when the file exists but cannot be read or decoded.
+    // A missing file gives an empty document. Reads UTF-8 (a BOM is dropped);
+    // a file without any UTF-8 text beyond ASCII is read as GBK. A line that
+    // decodes as neither is kept byte for byte but gives no value: see
+    // unreadable(). Throws std::runtime_error when the file cannot be read.
     static IniFile load(const std::filesystem::path& path);
 
     // Writes UTF-8 without BOM, "\n" line ends, through path + ".tmp" renamed over
@@ -28,6 +29,7 @@ class IniFile {
     // parent folder. Throws std::system_error on failure.
     void save(const std::filesystem::path& path) const;
 
+    // An unreadable value gives the default, like a missing one.
     std::string get(std::string_view section, std::string_view key,
                     std::string_view def = "") const;
     // A missing or non-numeric value gives the default; blanks around the number
@@ -36,6 +38,8 @@ class IniFile {
     // Integers (non-zero is true) or "true"/"false" in any case; else the default.
     bool getBool(std::string_view section, std::string_view key, bool def) const;
     bool hasKey(std::string_view section, std::string_view key) const;
+    // False for a key whose line could not be decoded; true for a missing key.
+    bool isReadable(std::string_view section, std::string_view key) const;
 
     // New keys go after the last entry of their section, new sections at the end.
     // Throws std::invalid_argument for names or values that could not be read
@@ -50,20 +54,31 @@ class IniFile {
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
 
+    // A line whose bytes are no valid text: its section and key (empty for a
+    // line that is no entry), invalid bytes shown as U+FFFD. Setting the key
+    // replaces the value and makes it readable again.
+    struct UnreadableLine {
+        std::string section, key;
+    };
+    std::vector<UnreadableLine> unreadable() const;
+
   private:
     struct Line {
         bool isEntry = false;
-        std::string text;  // whole line, or for an entry the text before '='
+        bool unreadable = false;  // kept verbatim; get() ignores it
+        std::string text;         // whole line, or for an entry the text before '='
         std::string value;
     };
     struct Section {
         bool hasHeader = false;
+        bool unreadableHeader = false;
         std::string name;  // trimmed, as spelled in the file
         std::string header;
         std::vector<Line> lines;
     };
 
-    void parse(std::string_view text);
+    // `unreadableLines` marks, by line index, the lines that could not be decoded.
+    void parse(std::string_view text, const std::vector<bool>& unreadableLines = {});
     const Line* find(std::string_view section, std::string_view key) const;
     Line* find(std::string_view section, std::string_view key) {
         return const_cast<Line*>(std::as_const(*this).find(section, key));

@@ -8,6 +8,11 @@
 
 namespace chenglan {
 
+// An account-set code as it may name a file in data/: an ASCII letter, then
+// letters and digits, at most 8 characters in all (the program makes X + three
+// or four digits), and never the name of the template or of a scratch file.
+bool isValidAccountSetCode(std::string_view code);
+
 class ProgramHome {
   public:
     explicit ProgramHome(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -18,6 +23,8 @@ class ProgramHome {
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path configFile() const { return folder_ / "Config.ini"; }
     std::filesystem::path dataFolder() const { return folder_ / "data"; }
+    // Throws std::invalid_argument for a code that is not valid, so that a set's
+    // file always lies in the data folder.
     std::filesystem::path accountSetFile(std::string_view code) const;
     std::filesystem::path templateFile() const { return dataFolder() / "test2.db"; }
     std::filesystem::path tempFolder() const { return folder_ / "Temp"; }

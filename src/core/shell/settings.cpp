@@ -1,5 +1,11 @@
 #include "core/shell/settings.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "core/shell/program_home.h"
+
 namespace chenglan {
 namespace {
 constexpr const char* kSet = "Set";
@@ -68,17 +74,65 @@ std::string entrySection(int number) {
     return "zt" + std::to_string(number);
 }
 
-std::vector<AccountSetEntry> listAccountSetEntries(const IniFile& ini) {
-    std::vector<AccountSetEntry> out;
-    const int count = ini.getInt("zt", "Count", 0);
-    for (int i = 1; i <= count; ++i) {
-        const std::string section = entrySection(i);
+namespace {
+
+// n of a section named zt<n> (any case, n from 1 without leading zeros), else 0.
+int entryNumberOf(const std::string& section) {
+    if (section.size() < 3 || (section[0] | 0x20) != 'z' || (section[1] | 0x20) != 't' ||
+        section[2] == '0')
+        return 0;
+    int n = 0;
+    const char* first = section.data() + 2;
+    const char* last = section.data() + section.size();
+    const auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc{} && end == last && n > 0 ? n : 0;
+}
+
+}  // namespace
+
+AccountSetList readAccountSetList(const IniFile& ini) {
+    AccountSetList out;
+    std::map<int, std::string> numbered;  // entry number -> section name as spelled
+    for (const std::string& section : ini.sections())
+        if (const int n = entryNumberOf(section)) numbered.emplace(n, section);
+
+    int count = 0;
+    if (ini.hasKey("zt", "Count")) {
+        count = ini.getInt("zt", "Count", -1);
+        if (count < 0 || count > kMaxEntryNumber) {
+            out.problems.push_back({"zt", "Count", "不是有效的帐套数,已按各帐套节读取"});
+            count = 0;
+        }
+    }
+    out.highestNumber = std::max(count, numbered.empty() ? 0 : numbered.rbegin()->first);
+
+    std::map<std::string, int> firstWithCode;
+    for (const auto& [n, section] : numbered) {
+        const std::string code = ini.get(section, "Code");
+        if (!code.empty()) out.codesInUse.push_back(code);
         std::string name = ini.get(section, "name");
-        if (name.empty()) continue;
-        out.push_back({i, ini.get(section, "Code"), std::move(name), ini.get(section, "ServerNote"),
-                       ini.getInt(section, "ID", 0)});
+        // Unreadable values are reported by IniFile::unreadable() already.
+        if (!ini.isReadable(section, "name") || !ini.isReadable(section, "Code")) continue;
+        if (name.empty()) continue;  // a deleted entry
+        if (!isValidAccountSetCode(code)) {
+            out.problems.push_back(
+                {section, "Code", "帐套代码无效(应为字母开头的字母和数字),该帐套未列出"});
+            continue;
+        }
+        if (auto [it, added] = firstWithCode.emplace(code, n); !added) {
+            out.problems.push_back(
+                {section, "Code",
+                 "与[" + entrySection(it->second) + "]的帐套代码相同,该帐套未列出"});
+            continue;
+        }
+        out.entries.push_back({n, code, std::move(name), ini.get(section, "ServerNote"),
+                               ini.getInt(section, "ID", 0)});
     }
     return out;
+}
+
+std::vector<AccountSetEntry> listAccountSetEntries(const IniFile& ini) {
+    return readAccountSetList(ini).entries;
 }
 
 }  // namespace chenglan

@@ -49,8 +49,29 @@ struct AccountSetEntry {
     int id = 0;
 };
 
-// The listed entries: zt1..zt<Count>, skipping those with an empty name.
+// Something in Config.ini that kept an entry out of the list or was ignored.
+struct ConfigProblem {
+    std::string section, key, what;
+};
+
+// The account-set list as read from Config.ini. Every zt<n> section counts,
+// also past a damaged or missing Count, so that no set vanishes from the list.
+struct AccountSetList {
+    // Entries with a name, by number; an entry whose name or code cannot be
+    // used, or whose code an earlier entry has, is left out with a problem.
+    std::vector<AccountSetEntry> entries;
+    std::vector<ConfigProblem> problems;
+    // The highest entry number ever given: Count or the highest zt<n> section.
+    int highestNumber = 0;
+    // Every code in a zt<n> section, deleted entries included.
+    std::vector<std::string> codesInUse;
+};
+AccountSetList readAccountSetList(const IniFile& ini);
+
+// The entries of readAccountSetList.
 std::vector<AccountSetEntry> listAccountSetEntries(const IniFile& ini);
 std::string entrySection(int number);
+// Highest entry number a new set may take: its code then has five characters.
+inline constexpr int kMaxEntryNumber = 9999;
 
 }  // namespace chenglan

@@ -31,7 +31,8 @@ void insertChart(Database& db) {
         int parent = -1;
         if (level > 1) {
             auto it = idOfCode.find(codes.parentOf(a.code));
-            if (it == idOfCode.end()) throw std::invalid_argument("chart parent missing: " + a.code);
+            if (it == idOfCode.end())
+                throw std::invalid_argument("chart parent missing: " + a.code);
             parent = it->second;
         }
         idOfCode[a.code] = id;
@@ -64,8 +65,29 @@ void fillTemplate(Database& db) {
     tx.commit();
 }
 
-bool ensureTemplate(const std::filesystem::path& file, const DbKey& key) {
-    if (std::filesystem::exists(file)) return false;
+std::optional<std::string> templateProblem(const std::filesystem::path& file, const DbKey& key) {
+    try {
+        Database db = Database::open(file, key);
+        Statement check = db.prepare("PRAGMA quick_check");
+        if (!check.step() || check.text(0) != "ok") return "database check failed";
+        for (const TableDef& table : accountSetSchema())
+            if (!db.tableExists(table.name)) return "table " + table.name + " missing";
+        if (db.queryInt("SELECT count(*) FROM ztxx") != 1) return "ztxx must hold one row";
+        if (db.queryInt("SELECT count(*) FROM iteminfo").value_or(0) == 0) return "no chart";
+        if (db.queryInt("SELECT count(*) FROM czyxx WHERE id = 1") != 1) return "no administrator";
+    } catch (const std::exception& e) {
+        return std::string("cannot be opened: ") + e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ensureTemplate(const std::filesystem::path& file, const DbKey& key) {
+    std::optional<std::string> why;
+    if (!std::filesystem::exists(file))
+        why = "missing";
+    else
+        why = templateProblem(file, key);
+    if (!why) return std::nullopt;
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::path temp = file;
     temp += ".building";
@@ -74,8 +96,13 @@ bool ensureTemplate(const std::filesystem::path& file, const DbKey& key) {
         Database db = Database::open(temp, key, Database::Mode::CreateIfMissing);
         fillTemplate(db);
     }
+    if (std::filesystem::exists(file)) {
+        std::filesystem::path damaged = file;
+        damaged += ".damaged";
+        std::filesystem::rename(file, damaged);
+    }
     std::filesystem::rename(temp, file);
-    return true;
+    return why;
 }
 
 }  // namespace chenglan

@@ -1,9 +1,11 @@
 #pragma once
 // The template account set (data/test2.db) that new account sets are copied
 // from. It is made by the program from the schema and the standard chart
-// whenever it is missing.
+// whenever it is missing or cannot serve.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace chenglan {
 
@@ -14,9 +16,16 @@ class DbKey;
 // current layout, the standard chart, the administrator and the version row.
 void fillTemplate(Database& db);
 
-// Builds the template file when it is missing; returns true when it built it.
-// The file is written beside the target and renamed into place, so a crash
-// never leaves a half-made template.
-bool ensureTemplate(const std::filesystem::path& file, const DbKey& key);
+// Why the template file cannot serve (it does not open with the key, fails the
+// database's own check, lacks a table, or lacks its ztxx row, chart or
+// administrator), or nothing when it can.
+std::optional<std::string> templateProblem(const std::filesystem::path& file, const DbKey& key);
+
+// Builds the template file when it is missing or cannot serve; returns why it
+// was rebuilt ("missing" or the problem), or nothing when the file was fine.
+// A damaged template is kept as test2.db.damaged. The new file is written
+// beside the target and renamed into place, so a crash never leaves a
+// half-made template.
+std::optional<std::string> ensureTemplate(const std::filesystem::path& file, const DbKey& key);
 
 }  // namespace chenglan

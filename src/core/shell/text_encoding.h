@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace chenglan {
+#include "core/ledgerdb/text_rules.h"  // isValidUtf8
 
-// Strict UTF-8: rejects overlong forms, surrogates and code points above U+10FFFF.
-bool isValidUtf8(std::string_view bytes);
+namespace chenglan {
 
 // Reads as GB18030, a superset of GBK, so every file in code page 936 decodes.
 // Throws std::runtime_error on bytes that are not valid in that encoding.

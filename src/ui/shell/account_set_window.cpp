@@ -11,7 +11,8 @@
 
 namespace chenglan::ui {
 
-AccountSetWindow::AccountSetWindow(UiContext& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+AccountSetWindow::AccountSetWindow(UiContext& ui, QWidget* parent, const QString& openCode)
+    : QDialog(parent), ui_(ui), openCode_(openCode) {
     setWindowTitle(QStringLiteral("选择帐套"));
     table_ = new QTableWidget(0, 3, this);
     table_->setHorizontalHeaderLabels(
@@ -43,6 +44,14 @@ AccountSetWindow::AccountSetWindow(UiContext& ui, QWidget* parent) : QDialog(par
     connect(remove, &QPushButton::clicked, this, &AccountSetWindow::deleteSelected);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &AccountSetWindow::openSelected);
     reload();
+    table_->setFocus();
+    // What Config.ini could not give is said once, the usable sets are listed.
+    const auto problems = AccountSets(ui_.home).configProblems();
+    if (!problems.empty()) {
+        QStringList lines;
+        for (const auto& p : problems) lines << QString::fromStdString(p);
+        ui_.boxes.info(this, lines.join(QLatin1Char('\r')));
+    }
 }
 
 void AccountSetWindow::reload() {
@@ -51,14 +60,16 @@ void AccountSetWindow::reload() {
     const std::string current = sets.currentCode();
     table_->setRowCount(0);
     table_->clearSelection();
+    int selected = entries.empty() ? -1 : 0;  // a row is always chosen, so Enter opens it
     for (const auto& e : entries) {
         const int row = table_->rowCount();
         table_->insertRow(row);
         table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(e.code)));
         table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(e.name)));
         table_->setItem(row, 2, new QTableWidgetItem(QString::fromStdString(e.serverNote)));
-        if (e.code == current) table_->selectRow(row);
+        if (e.code == current) selected = row;
     }
+    if (selected >= 0) table_->selectRow(selected);
 }
 
 QString AccountSetWindow::selectedCode() const {
@@ -102,6 +113,10 @@ void AccountSetWindow::createSet() {
 void AccountSetWindow::deleteSelected() {
     const QString code = selectedCode();
     if (code.isEmpty()) return;
+    if (code == openCode_) {
+        ui_.boxes.info(this, QString::fromUtf8(kMsgSetInUse));
+        return;
+    }
     if (!ui_.boxes.askDefNo(this, QString::fromUtf8(kMsgConfirmDelete))) return;
     AccountSets sets(ui_.home, ui_.errorSink(this));
     OpenResult r = sets.open(code.toStdString());
@@ -117,7 +132,11 @@ void AccountSetWindow::deleteSelected() {
     }
     if (opened_ && opened_->entry.code == code.toStdString()) opened_.reset();
     r.set.reset();  // the connection closes before the file goes
-    sets.remove(code.toStdString(), password.toStdString(), [](const Question&) { return true; });
+    const Outcome removed = sets.remove(
+        code.toStdString(), password.toStdString(), [](const Question&) { return true; },
+        openCode_.toStdString());
+    if (!removed.ok && !removed.message.empty())
+        ui_.boxes.info(this, QString::fromStdString(removed.message));
     reload();
 }
 

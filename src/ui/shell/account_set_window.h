@@ -14,8 +14,10 @@ namespace chenglan::ui {
 
 class AccountSetWindow : public QDialog {
     Q_OBJECT
-public:
-    AccountSetWindow(UiContext& ui, QWidget* parent = nullptr);
+  public:
+    // `openCode` names the set the program works in (from "更换帐套"), which
+    // cannot be deleted here.
+    AccountSetWindow(UiContext& ui, QWidget* parent = nullptr, const QString& openCode = {});
 
     // After a successful login: the open set and the session.
     std::optional<OpenedAccountSet>& openedSet() { return opened_; }
@@ -25,14 +27,15 @@ public:
 
     QTableWidget* table() const { return table_; }
     void reload();
-    void openSelected();   // "确定"
-    void createSet();      // "新建"
-    void deleteSelected(); // "删除"
+    void openSelected();    // "确定"
+    void createSet();       // "新建"
+    void deleteSelected();  // "删除"
 
-private:
+  private:
     QString selectedCode() const;
 
     UiContext& ui_;
+    QString openCode_;
     QTableWidget* table_;
     std::optional<OpenedAccountSet> opened_;
     std::optional<Session> session_;

@@ -159,7 +159,8 @@ void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
 
 bool MainWindow::chooseAccountSet() {
     // The previous set stays open until another login succeeds.
-    AccountSetWindow window(ui_, this);
+    AccountSetWindow window(ui_, this,
+                            set_ ? QString::fromStdString(set_->entry.code) : QString());
     window.exec();
     if (window.fatal()) {
         close();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -178,6 +179,49 @@ TEST_F(IniFileTest, ReadsGbkFiles) {
     EXPECT_EQ(read(file()), "[提示设置]\n内容=月末结账前请备份\n");
 }
 
+TEST_F(IniFileTest, ALineThatIsNoTextCostsOnlyItself) {
+    // A UTF-8 file with one value in stray bytes and one in GBK.
+    const std::string bytes =
+        "[zt1]\nname=甲公司\n[zt2]\nname=\xff\xfe\xc3(ab\nCode=X002\n"
+        "[zt3]\nname=\xd2\xd2\n[Set]\nMxz=1\n[b\xff"
+        "d]\nk=v\n";
+    write(file(), bytes);
+    IniFile ini = IniFile::load(file());
+    EXPECT_EQ(ini.get("zt1", "name"), "甲公司");  // not decoded as GBK
+    EXPECT_EQ(ini.get("zt2", "name", "none"), "none");
+    EXPECT_FALSE(ini.isReadable("zt2", "name"));
+    EXPECT_TRUE(ini.isReadable("zt2", "Code"));
+    EXPECT_TRUE(ini.isReadable("zt9", "name"));
+    EXPECT_EQ(ini.get("zt2", "Code"), "X002");
+    EXPECT_EQ(ini.get("zt3", "name"), "");
+    EXPECT_EQ(ini.getInt("Set", "Mxz", 0), 1);
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& u : ini.unreadable()) named.emplace_back(u.section, u.key);
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{{"zt2", "name"},
+                                                                       {"zt3", "name"},
+                                                                       {"b\xEF\xBF\xBD"
+                                                                        "d",
+                                                                        ""}}));
+
+    // Saving keeps the unreadable bytes for a repair; setting the key replaces them.
+    ini.set("Set", "Mxz", "0");
+    ini.save(file());
+    EXPECT_EQ(read(file()),
+              "[zt1]\nname=甲公司\n[zt2]\nname=\xff\xfe\xc3(ab\nCode=X002\n"
+              "[zt3]\nname=\xd2\xd2\n[Set]\nMxz=0\n[b\xff"
+              "d]\nk=v\n");
+    ini.set("zt2", "name", "乙公司");
+    EXPECT_EQ(ini.get("zt2", "name"), "乙公司");
+    EXPECT_EQ(ini.unreadable().size(), 2u);
+
+    // A file with no UTF-8 beyond ASCII is an older GBK file; a line that is no
+    // GBK either is unreadable alone.
+    write(file(), "[zt1]\nname=\xd2\xd2\n[zt2]\nname=\xff\n");
+    ini = IniFile::load(file());
+    EXPECT_EQ(ini.get("zt1", "name"), "乙");
+    EXPECT_FALSE(ini.isReadable("zt2", "name"));
+}
+
 TEST_F(IniFileTest, SaveReplacesTheFileWholeAndCleansUp) {
     const fs::path target = dir_ / "new folder" / "Config.ini";
     IniFile ini;
@@ -228,6 +272,37 @@ TEST(TextEncoding, RecognisesUtf8Strictly) {
         {"\xB3\xCE\xE1\xB0", false},  // GBK "澄岚"
     };
     for (const auto& [bytes, valid] : cases) EXPECT_EQ(isValidUtf8(bytes), valid) << bytes;
+}
+
+TEST(TextRules, RefusalsNameTheField) {
+    struct Case {
+        std::string text;
+        TextKind kind;
+        std::optional<std::string> refusal;
+    };
+    const std::string bad = "科目名称含有无效的文字编码(须为UTF-8)!";
+    const std::string control = "科目名称不能含有换行等控制字符!";
+    const Case cases[] = {
+        {"现金\t备用", TextKind::SingleLine, std::nullopt},
+        {"O'Brien \"50%\"", TextKind::SingleLine, std::nullopt},
+        {"\xff\xfe", TextKind::SingleLine, bad},
+        {"\xB3\xCE", TextKind::MultiLine, bad},
+        {"a\nb", TextKind::SingleLine, control},
+        {"a\nb\r\n", TextKind::MultiLine, std::nullopt},
+        {std::string("a\0b", 3), TextKind::MultiLine, control},
+        {"a\x1b[31m", TextKind::SingleLine, control},
+        {"a\x7f", TextKind::SingleLine, control},
+        {"a\xc2\x9b", TextKind::SingleLine, control},  // U+009B
+        {"a\xc2\xa0"
+         "b",
+         TextKind::SingleLine, std::nullopt},  // no-break space
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkText("科目名称", c.text, c.kind), c.refusal) << c.text;
+    EXPECT_EQ(printableUtf8("a\xff"
+                            "b澄"),
+              "a\xEF\xBF\xBD"
+              "b澄");
 }
 
 TEST(TextEncoding, ConvertsGbk) {
