@@ -106,6 +106,13 @@ std::vector<std::string> AccountSets::configProblems() const {
     }
     for (const auto& p : readAccountSetList(ini).problems)
         out.push_back(fmt::format("配置文件{}中[{}]的{}{}", file, p.section, p.key, p.what));
+    // A file of garbage would otherwise give a message per line.
+    constexpr std::size_t kShown = 20;
+    if (out.size() > kShown) {
+        const std::size_t more = out.size() - kShown;
+        out.resize(kShown);
+        out.push_back(fmt::format("配置文件{}中另有{}处不能读取", file, more));
+    }
     return out;
 }
 
@@ -167,7 +174,7 @@ std::optional<std::string> AccountSets::nameRefusal(const std::string& name,
 }
 
 Outcome AccountSets::registerEntry(int number, const std::string& code, const std::string& name,
-                                   const std::filesystem::path& file) {
+                                   const std::filesystem::path& discardOnFailure) {
     try {
         IniFile ini = loadConfig();
         // Count follows the highest number, which also repairs a damaged Count.
@@ -176,8 +183,8 @@ Outcome AccountSets::registerEntry(int number, const std::string& code, const st
         ini.set(entrySection(number), "name", name);
         saveConfig(ini);
     } catch (const std::exception& e) {
-        report(errorLog_, std::string("帐套建立失败:") + e.what());
-        removeQuietly(file);
+        report(errorLog_, std::string("帐套登记失败:") + e.what());
+        if (!discardOnFailure.empty()) removeQuietly(discardOnFailure);
         return Outcome::failure(kMsgCopyFailed);
     }
     return Outcome::success();
@@ -276,6 +283,8 @@ AttachResult AccountSets::attach(const std::filesystem::path& file, const std::s
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return {Outcome::failure("找不到帐套文件:" + printableUtf8(file.string())), {}};
+    if (std::filesystem::equivalent(file, home_.templateFile(), ec))
+        return {Outcome::failure("帐套模板不能列为帐套,请用新建帐套!"), {}};
     const DbKey dbKey = key();
     if (auto problem = accountSetFileProblem(file, dbKey)) return {Outcome::failure(*problem), {}};
 
@@ -298,16 +307,8 @@ AttachResult AccountSets::attach(const std::filesystem::path& file, const std::s
                 number = n;
         if (number == 0) number = listed.highestNumber + 1;
         if (number > kMaxEntryNumber) return {Outcome::failure(kMsgTooManySets), {}};
-        try {
-            IniFile updated = loadConfig();
-            updated.setInt("zt", "Count", std::max(number, listed.highestNumber));
-            updated.set(entrySection(number), "Code", stem);
-            updated.set(entrySection(number), "name", name);
-            saveConfig(updated);
-        } catch (const std::exception& e) {
-            report(errorLog_, std::string("登记帐套失败:") + e.what());
-            return {Outcome::failure("登记帐套失败!"), {}};
-        }
+        // The user's file stays whatever happens to the entry.
+        if (Outcome r = registerEntry(number, stem, name, {}); !r.ok) return {r, {}};
         return {Outcome::success("帐套已列入帐套列表:" + stem), stem};
     }
 

@@ -115,9 +115,9 @@ class AccountSets {
     // Refusal of a new set's name, or nothing.
     std::optional<std::string> nameRefusal(const std::string& name,
                                            const AccountSetList& listed) const;
-    // Writes the entry; on failure removes `file` and reports.
+    // Writes the entry; on failure reports and removes `discardOnFailure` (if given).
     Outcome registerEntry(int number, const std::string& code, const std::string& name,
-                          const std::filesystem::path& file);
+                          const std::filesystem::path& discardOnFailure);
 
     ProgramHome home_;
     ErrorSink errorLog_;

@@ -299,6 +299,19 @@ TEST_F(Sets, ADamagedConfigIniKeepsEverySetListed) {
     EXPECT_TRUE(AccountSets(home()).configProblems().empty());
 }
 
+TEST_F(Sets, AConfigIniOfGarbageStillListsWhatItCanAndReportsBriefly) {
+    createSet("甲公司");
+    std::string garbage;
+    for (int i = 0; i < 100; ++i) garbage += "\xff\xfe junk\n";
+    writeFile(home().configFile(), garbage + "[zt1]\nCode=X001\nname=甲公司\n" + garbage);
+    AccountSets sets(home());
+    EXPECT_EQ(codes(sets.list()), std::vector<std::string>{"X001"});
+    const auto problems = sets.configProblems();
+    ASSERT_EQ(problems.size(), 21u);
+    EXPECT_EQ(problems.back(), "配置文件" + home().configFile().string() + "中另有180处不能读取");
+    EXPECT_EQ(createSet("乙公司"), "X002");
+}
+
 TEST_F(Sets, CodesFromConfigIniMustBeLettersAndDigits) {
     createSet("A");
     writeFile(home().configFile(),
@@ -379,6 +392,8 @@ TEST_F(Sets, AttachListsAnExistingSetFileAgain) {
     }
     EXPECT_EQ(sets.attach(twoRows, "T").outcome.message, "帐套信息ztxx应为一行,该文件中有2行!");
     EXPECT_EQ(sets.attach(folder_ / "missing.db", "M").outcome.ok, false);
+    EXPECT_EQ(sets.attach(home().templateFile(), "M").outcome.message,
+              "帐套模板不能列为帐套,请用新建帐套!");
     EXPECT_EQ(sets.list().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(home().accountSetFile("X004")));
 }
