@@ -14,7 +14,7 @@ namespace chenglan::ui {
 
 class AccountSetWindow : public QDialog {
     Q_OBJECT
-  public:
+public:
     // `openCode` names the set the program works in (from "更换帐套"), which
     // cannot be deleted here.
     AccountSetWindow(UiContext& ui, QWidget* parent = nullptr, const QString& openCode = {});
@@ -27,11 +27,11 @@ class AccountSetWindow : public QDialog {
 
     QTableWidget* table() const { return table_; }
     void reload();
-    void openSelected();    // "确定"
-    void createSet();       // "新建"
-    void deleteSelected();  // "删除"
+    void openSelected();   // "确定"
+    void createSet();      // "新建"
+    void deleteSelected(); // "删除"
 
-  private:
+private:
     QString selectedCode() const;
 
     UiContext& ui_;
