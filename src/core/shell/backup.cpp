@@ -113,6 +113,7 @@ RestoreResult restoreAccountSet(Database& db, const BackupScope& scope,
     // The chosen file is copied beside the account set first and the copy is
     // checked, so what is checked is exactly what goes in place.
     try {
+        requireRegularFile(source);
         removeDatabaseFiles(incoming);
         std::filesystem::copy_file(source, incoming);
         syncToDisk(incoming);

@@ -178,9 +178,13 @@ std::optional<std::string> integrityProblem(Database& db) {
     return problems.empty() ? std::string("no result") : problems;
 }
 
-void checkAccountSetFile(const std::filesystem::path& file, const DbKey& key) {
+void requireRegularFile(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file))
         throw UnfitAccountSetFile("文件不存在或不是普通文件: " + file.string());
+}
+
+void checkAccountSetFile(const std::filesystem::path& file, const DbKey& key) {
+    requireRegularFile(file);
     std::optional<Database> db;
     try {
         db.emplace(Database::open(file, key));

@@ -60,6 +60,9 @@ class UnfitAccountSetFile : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws UnfitAccountSetFile unless `file` is an existing regular file.
+void requireRegularFile(const std::filesystem::path& file);
+
 // The first problems the engine's full integrity check finds, or nullopt when
 // the database is sound. A page that cannot be read counts as a problem.
 std::optional<std::string> integrityProblem(Database& db);
