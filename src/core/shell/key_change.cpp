@@ -211,8 +211,13 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
 
 std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
     std::vector<std::string> problems;
+    IniFile ini;
     try {
-        IniFile ini = IniFile::load(home.configFile());
+        ini = IniFile::load(home.configFile());
+    } catch (const std::exception&) {
+        return problems;  // reported by whatever reads Config.ini next
+    }
+    try {
         const std::vector<fs::path> files = keyedFiles(home);
         if (!ini.hasKey(kSection, kPreviousKey)) {
             // Copies of a change stopped before it was committed: their key
