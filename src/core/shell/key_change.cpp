@@ -124,6 +124,8 @@ std::string checkNewPassphrase(const std::string& passphrase, const std::string&
     for (char c : passphrase)
         if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++characters;
     if (characters < 8) return "新密钥至少要有 8 个字符。";
+    if (passphrase.front() == ' ' || passphrase.back() == ' ')
+        return "新密钥的开头和结尾不能是空格。";
     if (passphrase == current) return "新密钥与当前密钥相同。";
     return {};
 }
@@ -172,9 +174,17 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
         }
         // Step 2: the change is committed with both keys in Config.ini.
         working = home.configFile();
-        ini.set(kSection, kKey, newPassphrase);
-        ini.set(kSection, kPreviousKey, current);
-        saveConfig(home, ini);
+        IniFile committed = ini;
+        committed.set(kSection, kKey, newPassphrase);
+        committed.set(kSection, kPreviousKey, current);
+        saveConfig(home, committed);
+        // The key is read back as every later start will read it.
+        const IniFile reread = IniFile::load(home.configFile());
+        if (databaseKey(reread) != newPassphrase || reread.get(kSection, kPreviousKey) != current) {
+            saveConfig(home, ini);
+            throw std::runtime_error("the key does not read back from Config.ini as written");
+        }
+        ini = committed;
     } catch (const std::exception& e) {
         for (const auto& file : files) removeQuietly(rekeyFileOf(file));
         report(errorLog, "更改密钥--" + working.string() + "--" + describe(e));

@@ -62,7 +62,8 @@ struct KeyChangeResult {
 std::vector<std::filesystem::path> keyedFiles(const ProgramHome& home);
 
 // Why a pass phrase cannot be the new key, or empty when it can: at least 8
-// characters, valid UTF-8, no control characters, not the key in use.
+// characters, valid UTF-8, no control characters, no blank at either end, not
+// the key in use.
 std::string checkNewPassphrase(const std::string& passphrase, const std::string& current);
 
 // Re-encrypts every keyed file with `newPassphrase` and stores it in

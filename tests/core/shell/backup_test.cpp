@@ -405,6 +405,20 @@ TEST_F(BackupTest, AutomaticBackupCopyFailureUndoesTheSlotRow) {
     EXPECT_TRUE(IniFile::load(home().configFile()).getBool("Set", "AutoBak", true));
 }
 
+TEST_F(BackupTest, AutomaticBackupOfADamagedSetKeepsTheSoundSlots) {
+    ASSERT_EQ(makeAutoBackup(db(), scope(), 1, at(2026y / 3 / 1)).status,
+              AutoBackupStatus::Written);
+    const fs::path slot = autoBackupSlotFile(home(), code_, 1);
+    const std::string sound = readBytes(slot);
+    set_.reset();
+    damagePages(dbFile());
+    Database damaged = Database::open(dbFile(), key());
+    EXPECT_NE(makeAutoBackup(damaged, scope(), 1, at(2026y / 3 / 2)).status,
+              AutoBackupStatus::Written);
+    EXPECT_EQ(readBytes(slot), sound);
+    EXPECT_FALSE(errors_.empty());
+}
+
 TEST_F(BackupTest, AutomaticBackupOtherErrorSwitchesItOff) {
     db().exec("DROP TABLE ylTable");
     AutoBackupResult r = makeAutoBackup(db(), scope(), 5, at(2026y / 3 / 1));

@@ -113,7 +113,7 @@ TEST_F(KeyChangeTest, UnfitPassphrasesAndUnreadableSetsChangeNothing) {
     const std::string before = fs::exists(home().configFile()) ? "" : "missing";
     for (const std::string& bad :
          {std::string("short"), std::string("line\nbreak here"), std::string("bad\xff\xfe utf8"),
-          std::string(kDefaultDatabaseKey)}) {
+          std::string(" blank at the start"), std::string(kDefaultDatabaseKey)}) {
         SCOPED_TRACE(bad);
         KeyChangeResult r = changeDatabaseKey(home(), bad, sink());
         EXPECT_FALSE(r.outcome.ok);
