@@ -40,8 +40,8 @@
 namespace chenglan {
 
 inline constexpr const char* kMsgOldBackupsKeepTheirKey =
-    "注意：更改之前在 data/Bak 以外做的备份(数据备份、退出备份)仍使用原密钥，"
-    "不能用新密钥恢复；请保留原密钥。";
+    "注意：更改之前在 data/Bak 以外做的备份(数据备份、退出备份)和 data 中的 .damaged "
+    "文件仍使用原密钥，不能用新密钥打开；请保留原密钥。";
 
 // Points of the change where a test stops it, as a crash would.
 enum class KeyChangeStep {

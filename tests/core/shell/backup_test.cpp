@@ -499,6 +499,19 @@ TEST_F(BackupTest, ExitBackupFailureNamesBothFiles) {
     EXPECT_FALSE(writeExitBackup(db(), scope(), "").ok);
 }
 
+TEST_F(BackupTest, ExitBackupOfADamagedSetKeepsTheLastCopy) {
+    const std::string target = (folder_ / "X001.bak").string();
+    ASSERT_TRUE(writeExitBackup(db(), scope(), target).ok);
+    const std::string sound = readBytes(target);
+    set_.reset();
+    damagePages(dbFile());
+    Database damaged = Database::open(dbFile(), key());
+    Outcome o = writeExitBackup(damaged, scope(), target);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.message.find("帐套文件已损坏"), std::string::npos) << o.message;
+    EXPECT_EQ(readBytes(target), sound);
+}
+
 // ---- compaction ----
 
 TEST_F(BackupTest, CompactionShrinksTheFileAndKeepsDataAndKey) {
