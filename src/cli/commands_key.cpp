@@ -14,6 +14,7 @@ std::string keyHelp() {
            "phrase and stores it as [Database] Key in Config.ini (readable by its owner\n"
            "only). Without --new-key the pass phrase is asked twice on the terminal.\n"
            "At least 8 characters. Close the program on every window first.\n"
+           "--new-key shows in the process list of the machine; the prompt does not.\n"
            "A change that is stopped part-way is completed when the program next starts;\n"
            "until then every file opens with the old or the new key.\n"
            "Backups written elsewhere before the change (数据备份, the exit backup) keep\n"
