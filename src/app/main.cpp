@@ -10,6 +10,8 @@
 
 #include "app/chenglan_application.h"
 #include "core/shell/error_log.h"
+#include "core/shell/backup_io.h"
+#include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
 #include "ui/shell/main_window.h"
 #include "ui/setup/setup_windows.h"
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
     chenglan::ProgramHome home = chenglan::ProgramHome::resolve(homeArgument(app.arguments()));
     std::filesystem::create_directories(home.folder());
     chenglan::ui::QtMessageBoxes boxes;
+    // Work a crash stopped part-way is finished or cleared before any set opens.
+    chenglan::removeInterruptedCopies(home);
+    for (const auto& problem : chenglan::finishInterruptedKeyChange(home))
+        boxes.plain(nullptr, QString::fromStdString(problem));
     chenglan::ui::UiContext ui{home, boxes, {}, {}, {}};
     ui.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ui.reportError = chenglan::ui::standardErrorReporter(ui);

@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
+#include "core/shell/key_change.h"
 
 namespace chenglan::cli {
 namespace {
@@ -15,7 +16,7 @@ const std::set<std::string> kValueOptions = {
     "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed",
     "rights", "old", "new", "new-password", "operator", "from", "to", "keyword",
     "parent", "segment", "direction", "mnemonic", "unit", "currency", "rate",
-    "ncye", "ljjf", "ljdf", "out", "source"};
+    "ncye", "ljjf", "ljdf", "out", "source", "new-key"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "             [--same-reviewer yes|no] [--edit-others yes|no] [--post-unreviewed yes|no]\n"
     "  set delete CODE [--yes] [--password P]   (the administrator's password)\n"
     "  set attach FILE --name N         list an existing account-set file again\n"
+    "  set restore CODE FILE [--yes] [--password P]   a backup in place of a set that\n"
+    "                                   no longer opens (the backup's administrator)\n"
+    "  key change [--new-key K] [--yes]  re-encrypt every account-set file with a new key\n"
     "\n"
     "Inside an account set (--set CODE --user NAME [--password P] [--date YYYY-MM-DD]):\n"
     "  login                            log in and show the session\n"
@@ -102,7 +106,11 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         const Format format =
             parseFormat(args.option("format").value_or("table"), args.option("out").has_value());
         Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder())};
+        // A key change stopped part-way is completed before any file is opened.
+        for (const auto& problem : finishInterruptedKeyChange(home))
+            err << "chenglan-cli: " << problem << '\n';
         if (words[0] == "set") return setCommand(ctx);
+        if (words[0] == "key") return keyCommand(ctx);
         if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||
             words[0] == "operator" || words[0] == "backup" || words[0] == "restore" ||
             words[0] == "compact" || words[0] == "opening" || words[0] == "currency" ||

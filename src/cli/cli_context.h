@@ -57,6 +57,10 @@ void requireCommand(const Session& session, std::string_view command);
 void rejectUnknownInSet(const Args& args, std::set<std::string> known);
 
 int setCommand(Context& ctx);
+// set restore CODE FILE: for a set that cannot be opened (no login)
+int setRestoreCommand(Context& ctx);
+// key change: a new key for every account-set file
+int keyCommand(Context& ctx);
 // log filter|delete (log list is a session command).
 int logCommand(Context& ctx, const std::string& sub);
 // operator list|add|set-rights|passwd|clear-password|delete

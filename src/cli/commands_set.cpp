@@ -78,6 +78,7 @@ std::string setHelp() {
 
 int setCommand(Context& ctx) {
     const auto& words = ctx.args.positional();
+    if (words.size() >= 2 && words[1] == "restore") return setRestoreCommand(ctx);
     if (ctx.args.flag("help") || words.size() < 2) {
         if (!ctx.args.flag("help")) throw UsageError("set needs list, create, delete or attach");
         ctx.out << setHelp();

@@ -7,12 +7,15 @@
 #include "cli/cli_fixture.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/backup.h"
+#include "core/shell/key_change.h"
 #include "core/shell/login.h"
+#include "core/shell/settings.h"
 
 namespace chenglan::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::contains;
 
 class BackupCliTest : public testing::CliTest {
   protected:
@@ -83,6 +86,7 @@ TEST_F(BackupCliTest, ExplicitFileAndRefusals) {
     auto r = inSet({"restore", junk.string(), "--yes"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("恢复出错！"), std::string::npos);
+    EXPECT_NE(r.err.find("不是帐套文件"), std::string::npos) << r.err;  // and why
     EXPECT_FALSE(fs::exists(home_ / "data/X001.old"));
 
     struct Case {
@@ -118,6 +122,93 @@ TEST_F(BackupCliTest, BackupAndRestoreNeedTheirRight) {
     EXPECT_FALSE(fs::exists(file));
     auto c = inSet({"compact"}, "李四");
     EXPECT_EQ(c.code, 0) << c.err;
+}
+
+TEST_F(BackupCliTest, SetRestoreBringsBackASetThatNoLongerOpens) {
+    const fs::path file = home_ / "good.bak";
+    ASSERT_EQ(inSet({"backup", file.string()}).code, 0);
+    {
+        std::fstream f(home_ / "data/X001.db", std::ios::in | std::ios::out | std::ios::binary);
+        f << std::string(4096, '\x11');
+    }
+    ASSERT_EQ(inSet({"login"}).code, 1);
+
+    EXPECT_EQ(run({"set", "restore", "X001", file.string(), "--password", ""}).code, 1);
+    EXPECT_FALSE(fs::exists(home_ / "data/X001.damaged"));
+    const fs::path junk = home_ / "junk.bak";
+    std::ofstream(junk) << std::string(8192, 'j');
+    auto refused = run({"set", "restore", "X001", junk.string(), "--yes", "--password", ""});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(contains(refused.err, "恢复出错！") && contains(refused.err, "不是帐套文件"))
+        << refused.err;
+
+    auto r = run({"set", "restore", "X001", file.string(), "--yes", "--password", ""});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "恢复完成！")) << r.out;
+    EXPECT_TRUE(contains(r.out, "X001.damaged")) << r.out;
+    EXPECT_TRUE(fs::exists(home_ / "data/X001.damaged"));
+    EXPECT_EQ(inSet({"login"}).code, 0);
+
+    auto usage = run({"set", "restore", "X001"});
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_EQ(run({"set", "restore", "--help"}).code, 0);
+}
+
+TEST_F(BackupCliTest, KeyChangeTakesTheNewKeyFromTheOptionOrTheTerminal) {
+    const std::string key1 = "first own key", key2 = "second own key";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> typed;  // the terminal's answers to the two prompts
+        int code;
+        std::string err;
+    };
+    const std::vector<Case> refusals{
+        {{"key", "change", "--new-key", key1}, {}, 1, ""},  // no --yes, no terminal: No
+        {{"key", "change", "--new-key", "short", "--yes"}, {}, 1, "至少要有 8 个字符"},
+        {{"key", "change", "--yes"}, {"typed once", "typed twice"}, 1, "两次输入"},
+        {{"key", "rotate"}, {}, 2, "key takes: change"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.err);
+        std::size_t asked = 0;
+        Terminal t;
+        if (!c.typed.empty())
+            t.readSecret = [&](const std::string&) { return c.typed.at(asked++); };
+        auto r = run(c.args, t);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+        EXPECT_EQ(inSet({"login"}).code, 0);  // still on the old key
+    }
+
+    auto byOption = run({"key", "change", "--new-key", key1, "--yes"});
+    ASSERT_EQ(byOption.code, 0) << byOption.err;
+    EXPECT_TRUE(contains(byOption.out, "密钥已更改")) << byOption.out;
+    EXPECT_FALSE(contains(byOption.out + byOption.err, key1));
+    EXPECT_EQ(inSet({"login"}).code, 0);
+    EXPECT_THROW(Database::open(home_ / "data/X001.db", DbKey::fromPassphrase(kDefaultDatabaseKey)),
+                 DbError);
+
+    Terminal t;
+    t.readSecret = [&](const std::string&) { return std::optional<std::string>(key2); };
+    t.askYesNo = [](const std::string&, bool) { return std::optional<bool>(true); };
+    auto byTerminal = run({"key", "change"}, t);
+    ASSERT_EQ(byTerminal.code, 0) << byTerminal.err;
+    EXPECT_EQ(inSet({"login"}).code, 0);
+    Database::open(home_ / "data/X001.db", DbKey::fromPassphrase(key2));
+}
+
+TEST_F(BackupCliTest, AnInterruptedKeyChangeIsCompletedByTheNextCommand) {
+    struct Killed {};
+    ASSERT_EQ(createSet("B", 2026, 1).code, 0);
+    auto killAfterFirstSwap = [](KeyChangeStep step, const fs::path&) {
+        if (step == KeyChangeStep::FileSwapped) throw Killed{};
+    };
+    EXPECT_THROW(changeDatabaseKey(ProgramHome(home_), "a key of our own", {}, killAfterFirstSwap),
+                 Killed);
+    auto r = inSet({"login"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* file : {"data/X001.db", "data/X002.db", "data/test2.db"})
+        Database::open(home_ / file, DbKey::fromPassphrase("a key of our own"));
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ class BackupUiTest : public QObject {
         app_->boxes.answers = {true};
         open_.answer = qs(folder_ / "junk.bak");
         QVERIFY(!runRestoreCommand(nullptr, app_->ui, *target_, dialogs_).has_value());
-        QCOMPARE(app_->boxes.lastText(), QStringLiteral("恢复出错！   "));
+        // The box says why, below the message.
+        QCOMPARE(app_->boxes.lastText(),
+                 QStringLiteral("恢复出错！   \r不是帐套文件，或不是用当前密钥加密的。"));
         QCOMPARE(set_->db.queryInt("SELECT kjyf FROM ztxx").value_or(0), std::int64_t{1});
     }
 

@@ -88,6 +88,11 @@ AutoBackupResult makeAutoBackup(Database& db, const BackupScope& scope, int slot
         const std::vector<SlotRow> rows = slotRows(db, scope.code);
         for (const auto& r : rows)
             if (r.date == today) return {AutoBackupStatus::AlreadyDone, r.slot};
+        // A damaged set must not push the last sound copies out of the ring.
+        if (auto problem = integrityProblem(db)) {
+            report(scope.errorLog, "TMainForm.SaveBakFile-帐套文件已损坏: " + *problem);
+            return {AutoBackupStatus::CopyFailed, 0};
+        }
 
         std::optional<SlotRow> reused;
         if (static_cast<std::int64_t>(rows.size()) < slotCount) {

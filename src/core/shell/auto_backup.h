@@ -32,7 +32,9 @@ struct AutoBackupResult {
 // Makes today's backup. `slotCount` is AutoBakSet; `now` is the local time.
 // With fewer than `slotCount` rows a new slot (rows + 1) is used, else the slot
 // of the oldest row. A slot row always names a file that was written: when the
-// copy fails, the row goes back to what it was. Errors go to scope.errorLog.
+// copy fails, the row goes back to what it was. A set that fails the
+// integrity check writes nothing (CopyFailed), so the slots keep the last
+// sound copies. Errors go to scope.errorLog.
 AutoBackupResult makeAutoBackup(Database& db, const BackupScope& scope, int slotCount,
                                 std::chrono::local_seconds now);
 

@@ -49,9 +49,15 @@ std::string proposedBackupName(const std::string& code, std::chrono::year_month_
 
 // Writes a backup of the open account set to `target`, which must not exist.
 // Success logs "完成备份:" + target; a failure leaves nothing behind and logs
-// "N62Click--" + target to the error log.
+// "N62Click--" + target to the error log. The finished copy passes the full
+// integrity check before it is called a backup: a damaged account set is
+// reported as a failure naming the problem, and its best-effort copy is kept
+// as damagedCopyName(target). Leftovers of interrupted copies are removed first.
 Outcome backupAccountSet(Database& db, const BackupScope& scope,
                          const std::filesystem::path& target);
+
+// "<name>.damaged<.ext>" beside the target: the label of a copy of a damaged set.
+std::filesystem::path damagedCopyName(const std::filesystem::path& target);
 
 struct RestoreResult {
     Outcome outcome;
@@ -61,9 +67,10 @@ struct RestoreResult {
 };
 
 // Puts the backup `source` in place of the open account set. The file must
-// open with the key and hold one ztxx row, else nothing changes. The current
-// state is kept as data/<code>.old. `db` is closed and reopened on the
-// account-set file, whatever the result.
+// pass checkAccountSetFile, else nothing changes and the message is
+// "恢复出错！   " + "\r" + the reason. The current state is kept as
+// data/<code>.old. `db` is closed and reopened on the account-set file,
+// whatever the result.
 RestoreResult restoreAccountSet(Database& db, const BackupScope& scope,
                                 const std::filesystem::path& source);
 

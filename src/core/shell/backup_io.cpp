@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/ledgerdb/schema.h"
+#include "core/shell/operators.h"
+#include "core/shell/upgrade.h"
+
 namespace chenglan {
 namespace {
 
@@ -131,16 +135,124 @@ bool isPlainDatabaseFile(const std::filesystem::path& file) {
     return std::memcmp(head.data(), kHeader, head.size()) == 0;
 }
 
-void checkAccountSetFile(const std::filesystem::path& file, const DbKey& key) {
-    Database db = Database::open(file, key);
-    {
-        Statement check = db.prepare("PRAGMA quick_check");
-        if (!check.step() || check.text(0) != "ok")
-            throw std::runtime_error("damaged database: " + check.text(0));
+namespace {
+
+// Table names come from the file's own schema; they are quoted as identifiers.
+std::string quotedIdentifier(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
     }
-    if (!db.tableExists("ztxx")) throw std::runtime_error("no account-set information (ztxx)");
-    if (db.queryInt("SELECT count(*) FROM ztxx").value_or(0) != 1)
-        throw std::runtime_error("the account-set information (ztxx) is not one row");
+    return out + '"';
+}
+
+}  // namespace
+
+TableRowCounts tableRowCounts(Database& db) {
+    std::vector<std::string> names;
+    {
+        Statement st =
+            db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+        while (st.step()) names.push_back(st.text(0));
+    }
+    TableRowCounts counts;
+    for (const auto& name : names)
+        counts.emplace_back(
+            name, db.queryInt("SELECT count(*) FROM " + quotedIdentifier(name)).value_or(0));
+    return counts;
+}
+
+std::optional<std::string> integrityProblem(Database& db) {
+    std::string problems;
+    try {
+        Statement check = db.prepare("PRAGMA integrity_check(5)");
+        while (check.step()) {
+            if (check.text(0) == "ok") return std::nullopt;
+            if (!problems.empty()) problems += "; ";
+            problems += check.text(0);
+        }
+    } catch (const DbError& e) {
+        return e.engineMessage().empty() ? std::string(e.what()) : e.engineMessage();
+    }
+    return problems.empty() ? std::string("no result") : problems;
+}
+
+void requireRegularFile(const std::filesystem::path& file) {
+    if (!std::filesystem::is_regular_file(file))
+        throw UnfitAccountSetFile("文件不存在或不是普通文件: " + file.string());
+}
+
+void checkAccountSetFile(const std::filesystem::path& file, const DbKey& key) {
+    requireRegularFile(file);
+    std::optional<Database> db;
+    try {
+        db.emplace(Database::open(file, key));
+        db->queryInt("SELECT count(*) FROM sqlite_schema");
+    } catch (const DbError&) {
+        throw UnfitAccountSetFile("不是帐套文件，或不是用当前密钥加密的。");
+    }
+    if (auto problem = integrityProblem(*db))
+        throw UnfitAccountSetFile("文件已损坏(" + *problem + ")。");
+    if (!db->tableExists("ztxx")) throw UnfitAccountSetFile("缺少帐套信息(ztxx)。");
+    if (db->queryInt("SELECT count(*) FROM ztxx").value_or(0) != 1)
+        throw UnfitAccountSetFile("帐套信息(ztxx)不是一行。");
+
+    // An older layout is brought up to date first: the question is whether the
+    // file serves as an account set once it is opened.
+    upgradeDatabase(*db);
+    std::string missing;
+    for (const auto& table : accountSetSchema()) {
+        if (db->tableExists(table.name)) continue;
+        if (!missing.empty()) missing += "、";
+        missing += table.name;
+    }
+    if (!missing.empty()) throw UnfitAccountSetFile("缺少数据表: " + missing + "。");
+    // Without an operator nobody could ever log in again.
+    if (!administratorId(*db)) throw UnfitAccountSetFile("没有系统管理员(操作员表为空)。");
+}
+
+namespace {
+
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The names our own interrupted copies carry; the journal files beside them go
+// with them.
+bool isInterruptedCopy(const std::filesystem::path& folder, const std::string& name,
+                       const ProgramHome& home) {
+    std::string base = name;
+    for (const char* journal : {"-journal", "-wal", "-shm"})
+        if (endsWith(base, journal)) base.resize(base.size() - std::string_view(journal).size());
+    if (endsWith(base, ".db.part") || endsWith(base, ".old.part") || endsWith(base, ".bak.part"))
+        return true;
+    if (folder == home.dataFolder()) return base == "temp.db" || endsWith(base, ".db.building");
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> removeInterruptedCopies(const ProgramHome& home,
+                                                           std::chrono::minutes minAge) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> removed;
+    const auto now = fs::file_time_type::clock::now();
+    for (const fs::path& folder :
+         {home.dataFolder(), home.dataFolder() / "Bak", home.folder() / "bak"}) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& file = it->path();
+            std::error_code fileEc;
+            if (!it->is_regular_file(fileEc) ||
+                !isInterruptedCopy(folder, file.filename().string(), home))
+                continue;
+            const auto written = fs::last_write_time(file, fileEc);
+            if (fileEc || now - written < minAge) continue;
+            if (fs::remove(file, fileEc)) removed.push_back(file);
+        }
+    }
+    return removed;
 }
 
 }  // namespace chenglan

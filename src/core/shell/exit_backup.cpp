@@ -65,6 +65,11 @@ bool onSameDisk(const std::filesystem::path& target, const std::filesystem::path
 Outcome writeExitBackup(Database& db, const BackupScope& scope, const std::string& target) {
     try {
         if (target.empty()) throw std::runtime_error("no backup path");
+        // The copy replaces the last one: a damaged set must not take its place.
+        if (auto problem = integrityProblem(db))
+            return Outcome::failure(
+                "备份失败:帐套文件已损坏(" + *problem + ")。\r原有的备份" + target + "没有被替换。",
+                MessageKind::Plain);
         writeDatabaseCopy(db, target, scope.key, /*replace=*/true);
         return Outcome::success();
     } catch (const std::exception&) {

@@ -31,7 +31,8 @@ std::string proposedExitBackupPath(const Settings& settings, const std::string& 
 bool onSameDisk(const std::filesystem::path& target, const std::filesystem::path& programFolder);
 
 // Copies the account set to `target`, replacing an existing file. A failure
-// gives the plain message naming the account-set file and the target.
+// gives the plain message naming the account-set file and the target. A set
+// that fails the integrity check leaves the existing file in place and says so.
 Outcome writeExitBackup(Database& db, const BackupScope& scope, const std::string& target);
 
 struct ExitBackupAnswer {

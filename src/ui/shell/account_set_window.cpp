@@ -92,6 +92,7 @@ void AccountSetWindow::openSelected() {
     }
     if (!r.outcome.ok) {
         ui_.boxes.info(this, QString::fromStdString(r.outcome.message));
+        offerRestore(code);
         return;
     }
     opened_ = std::move(r.set);

@@ -2,6 +2,7 @@
 // "选择帐套": the list of account sets; opening one runs the operator login.
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "core/shell/account_sets.h"
@@ -30,6 +31,15 @@ public:
     void openSelected();   // "确定"
     void createSet();      // "新建"
     void deleteSelected(); // "删除"
+
+    // Offered when a set does not open: a backup in its place, without login.
+    struct RestoreChoices {
+        std::function<QString(QWidget*, const QString& folder)> backupFile;  // empty: cancelled
+        std::function<std::optional<QString>(QWidget*)> adminPassword;  // of the backup
+    };
+    static RestoreChoices qtRestoreChoices();
+    RestoreChoices restoreChoices = qtRestoreChoices();  // tests replace the dialogs
+    void offerRestore(const QString& code);
 
 private:
     QString selectedCode() const;

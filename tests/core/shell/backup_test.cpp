@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "core/ledgerdb/schema.h"
 #include "core/shell/auto_backup.h"
 #include "core/shell/backup.h"
 #include "core/shell/backup_io.h"
@@ -172,7 +174,8 @@ TEST_F(BackupTest, RestoreOfAnUnfitFileIsRefusedAndChangesNothing) {
         errors_.clear();
         RestoreResult r = restoreAccountSet(db(), scope(), source);
         EXPECT_FALSE(r.outcome.ok);
-        EXPECT_EQ(r.outcome.message, kMsgRestoreFailed);
+        EXPECT_TRUE(r.outcome.message.starts_with(std::string(kMsgRestoreFailed) + "\r"))
+            << r.outcome.message;
         EXPECT_FALSE(r.info);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_EQ(errors_[0].rfind("Tmainform.N63Click--", 0), 0u) << errors_[0];
@@ -180,6 +183,123 @@ TEST_F(BackupTest, RestoreOfAnUnfitFileIsRefusedAndChangesNothing) {
         EXPECT_FALSE(fs::exists(folder_ / "data/X001.old"));
         EXPECT_FALSE(fs::exists(partFileOf(dbFile())));
         EXPECT_EQ(markers(db()), std::vector<std::string>{"current"});
+    }
+}
+
+// Overwrites the middle of a few pages of an encrypted file: the engine can no
+// longer read them.
+void damagePages(const fs::path& file) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (int page = 2; page <= 6; ++page) {
+        f.seekp(page * 4096 + 1000);
+        f << std::string(200, '\x33');
+    }
+}
+
+TEST_F(BackupTest, RestoreRefusesFilesThatCouldNotServeAsTheAccountSetAndSaysWhy) {
+    const fs::path good = folder_ / "good.bak";
+    ASSERT_TRUE(backupAccountSet(db(), scope(), good).ok);
+    auto variant = [&](const std::string& name, const std::string& sql) {
+        const fs::path file = folder_ / name;
+        fs::copy_file(good, file);
+        Database other = Database::open(file, key());
+        other.exec(sql);
+        return file;
+    };
+    const fs::path onlyZtxx = folder_ / "only-ztxx.bak";
+    {
+        Database other = Database::open(onlyZtxx, key(), Database::Mode::CreateIfMissing);
+        other.exec(createTableSql(tableDef("ztxx")));
+        other.exec("INSERT INTO ztxx(kjnf, kjyf, qykjnf, qykjyf) VALUES (2026, 1, 2026, 1)");
+    }
+    const fs::path damaged = folder_ / "damaged.bak";
+    fs::copy_file(good, damaged);
+    damagePages(damaged);
+
+    struct Case {
+        fs::path file;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {onlyZtxx, "缺少数据表"},
+        {variant("no-voucher-table.bak", "DROP TABLE account"), "account"},
+        {variant("no-operator.bak", "DELETE FROM czyxx"), "没有系统管理员"},
+        {damaged, "已损坏"},
+    };
+    addMarker(db(), "current");
+    const std::string before = readBytes(dbFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        errors_.clear();
+        RestoreResult r = restoreAccountSet(db(), scope(), c.file);
+        EXPECT_FALSE(r.outcome.ok);
+        EXPECT_TRUE(r.outcome.message.starts_with(kMsgRestoreFailed));
+        EXPECT_NE(r.outcome.message.find(c.reason), std::string::npos) << r.outcome.message;
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(readBytes(dbFile()), before);
+        EXPECT_EQ(markers(db()), std::vector<std::string>{"current"});
+    }
+
+    // A backup of an older layout is brought up to date and accepted.
+    const fs::path older =
+        variant("older.bak", "DROP TABLE tReportTmp; UPDATE ylTable SET yl5 = 3 WHERE yl7 = 999");
+    RestoreResult r = restoreAccountSet(db(), scope(), older);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    EXPECT_TRUE(db().tableExists("tReportTmp"));
+}
+
+TEST_F(BackupTest, BackupOfADamagedSetIsAnErrorAndKeepsAClearlyLabelledCopy) {
+    addMarker(db(), "kept");
+    set_.reset();
+    damagePages(dbFile());
+    Database damaged = Database::open(dbFile(), key());
+
+    const fs::path target = prepareBackupFolder(home()) / "X001-2026-1-5.bak";
+    Outcome o = backupAccountSet(damaged, scope(), target);
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.message.starts_with(kMsgBackupFailed)) << o.message;
+    EXPECT_NE(o.message.find("帐套文件已损坏"), std::string::npos) << o.message;
+    // Never under the name a sound backup would have.
+    EXPECT_FALSE(fs::exists(target));
+    const fs::path labelled = folder_ / "bak/X001-2026-1-5.damaged.bak";
+    EXPECT_EQ(damagedCopyName(target), labelled);
+    EXPECT_TRUE(fs::exists(labelled));
+    EXPECT_NE(o.message.find(labelled.string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(partFileOf(target)));
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_TRUE(errors_[0].starts_with("N62Click--" + target.string()));
+}
+
+TEST_F(BackupTest, InterruptedCopiesAreRemovedWhenTheNextOperationStarts) {
+    fs::create_directories(folder_ / "data/Bak");
+    prepareBackupFolder(home());
+    const std::vector<fs::path> leftovers{
+        folder_ / "data/X001.db.part",        folder_ / "data/X001.db.part-journal",
+        folder_ / "data/X001.old.part",       folder_ / "data/temp.db",
+        folder_ / "data/temp.db-journal",     folder_ / "data/test2.db.building",
+        folder_ / "data/Bak/X001-3.bak.part", folder_ / "bak/X001-2026-1-5.bak.part",
+    };
+    // Not ours, or possibly still being written by another instance.
+    const std::vector<fs::path> others{folder_ / "data/notes.part", folder_ / "bak/X001.bak",
+                                       folder_ / "data/X002.db.part"};
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+
+    const std::vector<std::function<bool()>> operations{
+        [&] { return backupAccountSet(db(), scope(), folder_ / "bak/fresh.bak").ok; },
+        [&] { return restoreAccountSet(db(), scope(), folder_ / "bak/fresh.bak").outcome.ok; },
+        [&] { return compactAccountSet(db(), scope()).ok; },
+    };
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const auto& f : leftovers) {
+            writeBytes(f, std::string(4096, 'p'));
+            fs::last_write_time(f, longAgo);
+        }
+        for (const auto& f : others)
+            if (!fs::exists(f)) writeBytes(f, "other");
+        ASSERT_TRUE(operations[i]());
+        for (const auto& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
+        for (const auto& f : others) EXPECT_TRUE(fs::exists(f)) << f;
     }
 }
 
@@ -285,6 +405,20 @@ TEST_F(BackupTest, AutomaticBackupCopyFailureUndoesTheSlotRow) {
     EXPECT_TRUE(IniFile::load(home().configFile()).getBool("Set", "AutoBak", true));
 }
 
+TEST_F(BackupTest, AutomaticBackupOfADamagedSetKeepsTheSoundSlots) {
+    ASSERT_EQ(makeAutoBackup(db(), scope(), 1, at(2026y / 3 / 1)).status,
+              AutoBackupStatus::Written);
+    const fs::path slot = autoBackupSlotFile(home(), code_, 1);
+    const std::string sound = readBytes(slot);
+    set_.reset();
+    damagePages(dbFile());
+    Database damaged = Database::open(dbFile(), key());
+    EXPECT_NE(makeAutoBackup(damaged, scope(), 1, at(2026y / 3 / 2)).status,
+              AutoBackupStatus::Written);
+    EXPECT_EQ(readBytes(slot), sound);
+    EXPECT_FALSE(errors_.empty());
+}
+
 TEST_F(BackupTest, AutomaticBackupOtherErrorSwitchesItOff) {
     db().exec("DROP TABLE ylTable");
     AutoBackupResult r = makeAutoBackup(db(), scope(), 5, at(2026y / 3 / 1));
@@ -363,6 +497,19 @@ TEST_F(BackupTest, ExitBackupFailureNamesBothFiles) {
     EXPECT_EQ(o.message, std::string(kMsgExitBackupFailed) + (folder_ / "data/X001.db").string() +
                              "\r" + target);
     EXPECT_FALSE(writeExitBackup(db(), scope(), "").ok);
+}
+
+TEST_F(BackupTest, ExitBackupOfADamagedSetKeepsTheLastCopy) {
+    const std::string target = (folder_ / "X001.bak").string();
+    ASSERT_TRUE(writeExitBackup(db(), scope(), target).ok);
+    const std::string sound = readBytes(target);
+    set_.reset();
+    damagePages(dbFile());
+    Database damaged = Database::open(dbFile(), key());
+    Outcome o = writeExitBackup(damaged, scope(), target);
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.message.find("帐套文件已损坏"), std::string::npos) << o.message;
+    EXPECT_EQ(readBytes(target), sound);
 }
 
 // ---- compaction ----
