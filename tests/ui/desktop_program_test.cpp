@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +55,7 @@ class DesktopProgramTest : public QObject {
         QVERIFY2(labels.join('|').contains(QStringLiteral("文件")), qPrintable(labels.join('|')));
         QVERIFY2(!labels.join('|').contains(QStringLiteral("File name")),
                  qPrintable(labels.join('|')));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
     }
 
     void datesAndNumbersFollowTheChineseLocale() {
