@@ -1,8 +1,6 @@
 // chenglan: the desktop program.
 
-#include <QDesktopServices>
 #include <QFont>
-#include <QUrl>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -13,8 +11,10 @@
 #include "core/shell/backup_io.h"
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
-#include "ui/shell/main_window.h"
 #include "ui/setup/setup_windows.h"
+#include "ui/shell/file_opener.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/program_setup.h"
 #include "ui/shell/standard_windows.h"
 #include "ui/vouchers/voucher_windows.h"
 
@@ -48,12 +48,7 @@ QPixmap splashPicture() {
 
 int main(int argc, char** argv) {
     chenglan::ui::ChenglanApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("澄岚会计财务管理软件"));
-    // With a non-Chinese locale the fallback font would take Japanese shapes.
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSize(10);
-    app.setFont(font);
+    chenglan::ui::setUpProgram(app);
 
     chenglan::ProgramHome home = chenglan::ProgramHome::resolve(homeArgument(app.arguments()));
     std::filesystem::create_directories(home.folder());
@@ -63,7 +58,7 @@ int main(int argc, char** argv) {
     for (const auto& problem : chenglan::finishInterruptedKeyChange(home))
         boxes.plain(nullptr, QString::fromStdString(problem));
     chenglan::ui::UiContext ui{home, boxes, {}, {}, {}};
-    ui.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    ui.openFile = chenglan::ui::fileOpener(boxes);
     ui.reportError = chenglan::ui::standardErrorReporter(ui);
 
     chenglan::ui::MainWindow window(ui);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -105,6 +106,39 @@ class BackupUiTest : public QObject {
         QCOMPARE(app_->boxes.lastText(),
                  QStringLiteral("恢复出错！   \r不是帐套文件，或不是用当前密钥加密的。"));
         QCOMPARE(set_->db.queryInt("SELECT kjyf FROM ztxx").value_or(0), std::int64_t{1});
+    }
+
+    void backupDoesNotOfferToReplaceAFile() {
+        // The save dialog itself asks nothing about an existing file.
+        whenModal<QFileDialog>([](QFileDialog* d) {
+            QVERIFY(d->testOption(QFileDialog::DontConfirmOverwrite));
+            d->reject();
+        });
+        QVERIFY(BackupFileDialogs::qt()
+                    .saveFile(nullptr, QStringLiteral("数据备份"), qs(folder_), QString())
+                    .isEmpty());
+
+        // An existing file is refused before copying, naming it, and the
+        // dialog opens again on it.
+        const auto existing = folder_ / "bak/old.bak";
+        std::filesystem::create_directories(existing.parent_path());
+        std::ofstream(existing) << "older backup";
+        QStringList answers{qs(existing), qs(folder_ / "bak/new.bak")};
+        QStringList starts;
+        dialogs_.saveFile = [&](QWidget*, const QString&, const QString& start, const QString&) {
+            starts << start;
+            return answers.takeFirst();
+        };
+        app_->boxes.answers = {true};
+        runBackupCommand(nullptr, app_->ui, *target_, dialogs_);
+        QCOMPARE(starts.size(), 2);
+        QCOMPARE(starts[1], qs(existing));
+        QCOMPARE(app_->boxes.texts().size(), 3);
+        QVERIFY(app_->boxes.texts()[1].endsWith(qs(existing)));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("备份完成！   "));
+        QVERIFY(std::filesystem::exists(folder_ / "bak/new.bak"));
+        std::ifstream in(existing);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), std::string("older backup"));
     }
 
     void compaction() {

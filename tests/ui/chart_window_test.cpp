@@ -301,6 +301,7 @@ class ChartWindowTest : public QObject {
         window.show();
         whenModal<ChartListView>([](ChartListView* list) {
             QCOMPARE(list->windowTitle(), QStringLiteral("科目字典"));
+            QCOMPARE(list->printButton()->text(), QStringLiteral("打印预览&P"));
             const auto row = [list](const std::string& code) -> QStringList {
                 const DataTable& t = list->table();
                 for (const auto& cells : t.rows) {

@@ -55,16 +55,67 @@ class CurrencyWindowTest : public QObject {
         QCOMPARE(column(window.table(), 1), QStringList{QStringLiteral("6.123456")});
         QCOMPARE(findCurrency(set_->db, "USD")->rateMicros, 6'123'456);
 
-        // Changing keeps its own name; "#.######" drops the trailing zeros.
-        whenModal<CurrencyEditor>([](CurrencyEditor* editor) {
-            QCOMPARE(editor->nameEdit()->text(), QStringLiteral("USD"));
-            editor->rateEdit()->setText(QStringLiteral("0.5"));
-            button(editor, QStringLiteral("确定"))->click();
-        });
+        // Changing keeps its own name; the list drops trailing zeros but keeps
+        // the zero before the point.
+        for (const auto& [typed, shown] : {std::pair{"0.5", "0.5"}, std::pair{"0.048", "0.048"}}) {
+            whenModal<CurrencyEditor>([typed](CurrencyEditor* editor) {
+                QCOMPARE(editor->nameEdit()->text(), QStringLiteral("USD"));
+                editor->rateEdit()->setText(QString::fromUtf8(typed));
+                button(editor, QStringLiteral("确定"))->click();
+            });
+            window.table()->selectRow(0);
+            button(&window, QStringLiteral("修改&U"))->click();
+            QVERIFY(app_->boxes.shown.empty());
+            QCOMPARE(column(window.table(), 1), QStringList{QString::fromUtf8(shown)});
+        }
+    }
+
+    void theEditorAsksBeforeDroppingAChange() {
+        set_->db.exec("INSERT INTO moneyhl(name, hl) VALUES ('USD', 7)");
+        CurrencyWindow window(app_->ui, set_->db);
+        window.show();
         window.table()->selectRow(0);
+        // Untouched: Esc closes without a question.
+        whenModal<CurrencyEditor>(
+            [](CurrencyEditor* editor) { QTest::keyClick(editor, Qt::Key_Escape); });
         button(&window, QStringLiteral("修改&U"))->click();
         QVERIFY(app_->boxes.shown.empty());
-        QCOMPARE(column(window.table(), 1), QStringList{QStringLiteral(".5")});
+
+        // Cancel stays, No drops the change, Yes writes it.
+        app_->boxes.choices = {Answer::Cancel, Answer::No};
+        whenModal<CurrencyEditor>([this](CurrencyEditor* editor) {
+            editor->rateEdit()->setText(QStringLiteral("7.1"));
+            QVERIFY(!editor->close());
+            QVERIFY(editor->isVisible());
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("是否保存已做的修改？"),
+                                                       QStringLiteral("是否保存已做的修改？")}));
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(findCurrency(set_->db, "USD")->rateMicros, 7'000'000);
+
+        app_->boxes.choices = {Answer::Yes};
+        whenModal<CurrencyEditor>([](CurrencyEditor* editor) {
+            editor->rateEdit()->setText(QStringLiteral("7.2"));
+            editor->close();
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(findCurrency(set_->db, "USD")->rateMicros, 7'200'000);
+        QCOMPARE(column(window.table(), 1), QStringList{QStringLiteral("7.2")});
+
+        // A refused save keeps the editor open; "取消" then drops without asking.
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::Yes};
+        whenModal<CurrencyEditor>([this](CurrencyEditor* editor) {
+            editor->nameEdit()->clear();
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY(editor->isVisible());
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("请输入币种名称。"));
+            button(editor, QStringLiteral("取消"))->click();
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(app_->boxes.shown.size(), std::size_t(2));
+        QCOMPARE(column(window.table(), 0), QStringList{QStringLiteral("USD")});
     }
 
     void aDuplicateOrBlankNameIsRefused() {

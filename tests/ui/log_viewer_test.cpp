@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,19 +88,57 @@ class LogViewerTest : public QObject {
         QCOMPARE(column(viewer.table(), 0), QStringList{QStringLiteral("用户权限更改:O'Brien")});
     }
 
-    void deleteProposesTheOldestShownAndDeletesAtOnce() {
+    void deleteProposesTheOldestShownAndAsksWithTheCount() {
         LogViewer viewer(app_->ui, set_->db);
         viewer.show();
-        whenModal<LogConditionDialog>([](LogConditionDialog* d) {
-            QCOMPARE(d->fromEdit()->date(), QDate(2026, 5, 1));  // the oldest entry shown
-            QVERIFY(d->toEdit()->date() <= QDate(2026, 5, 1).addDays(90));
-            d->keywordEdit()->setText(QStringLiteral("%"));
-            d->okButton()->click();
-        });
+        const auto condition = [](const QString& keyword) {
+            whenModal<LogConditionDialog>([keyword](LogConditionDialog* d) {
+                QCOMPARE(d->fromEdit()->date(), QDate(2026, 5, 1));  // the oldest entry shown
+                QVERIFY(d->toEdit()->date() <= QDate(2026, 5, 1).addDays(90));
+                d->keywordEdit()->setText(keyword);
+                d->okButton()->click();
+            });
+        };
+        // No keeps every entry.
+        condition(QStringLiteral("用户权限"));
         button(&viewer, QStringLiteral("删除&D"))->click();
-        QVERIFY(app_->boxes.shown.empty());  // no question
+        QCOMPARE(app_->boxes.lastText(),
+                 QStringLiteral("将删除符合条件的 2 条日志记录，删除后不可恢复，确认要删除吗？"));
+        QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("操作确认"));
+        QVERIFY(!app_->boxes.shown.back().defaultYes);
+        QCOMPARE(viewer.table()->rowCount(), 4);
+
+        app_->boxes.answers = {true};
+        condition(QStringLiteral("%"));
+        button(&viewer, QStringLiteral("删除&D"))->click();
+        QVERIFY(app_->boxes.lastText().contains(QStringLiteral(" 1 条")));
         QCOMPARE(viewer.table()->rowCount(), 3);
         QVERIFY(!column(viewer.table(), 0).contains(QStringLiteral("打开100%报表")));
+
+        // Nothing matches: said so, nothing asked.
+        app_->boxes.shown.clear();
+        condition(QStringLiteral("不存在"));
+        button(&viewer, QStringLiteral("删除&D"))->click();
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("没有符合条件的日志记录。")});
+    }
+
+    void theProposedFilterShowsTodayAndTheTimeIsShownWhole() {
+        const QString now =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        set_->db.execute("INSERT INTO sjlog(id, czy, title, rq) VALUES (9, '张三', '系统登录', ?)",
+                         now.toStdString());
+        LogViewer viewer(app_->ui, set_->db);
+        viewer.resize(400, 300);  // narrow: the title gives way, the time does not
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTableWidget* table = viewer.table();
+        const int needed = table->fontMetrics().horizontalAdvance(now);
+        QVERIFY2(table->columnWidth(2) > needed,
+                 qPrintable(QString::number(table->columnWidth(2))));
+
+        whenModal<LogConditionDialog>([](LogConditionDialog* d) { d->okButton()->click(); });
+        button(&viewer, QStringLiteral("过滤&V"))->click();
+        QCOMPARE(column(table, 2), QStringList{now});
     }
 
     void printsThroughTheTemplateLayoutToPdf() {

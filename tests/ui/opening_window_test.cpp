@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/grid_export.h"
@@ -249,6 +250,153 @@ class OpeningWindowTest : public QObject {
         QCOMPARE(IniFile::load(app_->ui.home.configFile()).getInt("kmqc", "Column1Width", 0), 222);
         OpeningWindow again(app_->ui, db(), session_, 2026);
         QCOMPARE(again.tree()->columnWidth(M::Name), 222);
+    }
+
+    void closingWithUnsavedFiguresAsks() {
+        openSet(1);
+        using Close = std::function<void(OpeningWindow&)>;
+        const std::pair<const char*, Close> ways[] = {
+            {"Esc", [](OpeningWindow& w) { QTest::keyClick(w.tree(), Qt::Key_Escape); }},
+            {"返回", [](OpeningWindow& w) { button(&w, QStringLiteral("返回&Esc"))->click(); }},
+            {"title bar", [](OpeningWindow& w) { w.close(); }},
+        };
+        for (const auto& [how, close] : ways) {
+            OpeningWindow w(app_->ui, db(), session_, 2026);
+            w.show();
+            // Nothing typed: no question.
+            app_->boxes.shown.clear();
+            close(w);
+            QVERIFY2(!w.isVisible(), how);
+            QVERIFY2(app_->boxes.shown.empty(), how);
+
+            w.show();
+            QVERIFY(put(w, "1001", M::YearOpening, QStringLiteral("700")));
+            app_->boxes.choices = {Answer::Cancel};
+            close(w);
+            QVERIFY2(w.isVisible(), how);  // stays, the figure with it
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("是否保存已做的修改？"));
+            QCOMPARE(cell(w, "1001", M::YearOpening), QStringLiteral("700.00"));
+
+            app_->boxes.choices = {Answer::No};
+            close(w);
+            QVERIFY2(!w.isVisible(), how);
+            QVERIFY2(stored("ncye", "1001").isZero(), how);
+        }
+
+        // Yes saves, silently, and closes.
+        OpeningWindow w(app_->ui, db(), session_, 2026);
+        w.show();
+        QVERIFY(put(w, "1001", M::YearOpening, QStringLiteral("800")));
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::Yes};
+        QTest::keyClick(w.tree(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("是否保存已做的修改？")});
+        QCOMPARE(stored("ncye", "1001"), Money::parseOrThrow("800"));
+
+        // A save that is refused keeps the window and the figures.
+        w.show();
+        QVERIFY(put(w, "1001", M::YearOpening, QStringLiteral("900")));
+        addAccount("1002002", "一般存款账户", "1002", 1, 2);
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::Yes};
+        w.close();
+        QVERIFY(w.isVisible());
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("是否保存已做的修改？"),
+                                                   QString::fromUtf8(kMsgSaveMismatch)}));
+        app_->boxes.choices = {Answer::No};
+        w.close();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored("ncye", "1001"), Money::parseOrThrow("800"));
+    }
+
+    void theSmallOpeningDialogsAskBeforeDroppingTypedFigures() {
+        openSet(1);
+        db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
+        OpeningWindow w(app_->ui, db(), session_, 2026);
+        w.show();
+        w.locate(QStringLiteral("1403"));
+        // Esc with typed figures: Yes takes them as "确定&Y" would.
+        app_->boxes.choices = {Answer::Yes};
+        whenModal<ForeignOpeningDialog>([](ForeignOpeningDialog* d) {
+            QTest::keyClicks(d->yearOpeningEdit(), QStringLiteral("40"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.foreignButton()->click();
+        QCOMPARE(w.openings()->find("1403")->wbncye, Money::parseOrThrow("40"));
+        // No drops them; "取消" drops them without a question.
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::No};
+        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+            QTest::keyClicks(d->amountEdit(), QStringLiteral("300"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.quantityButton()->click();
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("是否保存已做的修改？")});
+        QCOMPARE(cell(w, "1403", M::YearOpening), QString());
+        app_->boxes.shown.clear();
+        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+            QTest::keyClicks(d->amountEdit(), QStringLiteral("300"));
+            button(d, QStringLiteral("取消(ESC)"))->click();
+        });
+        w.quantityButton()->click();
+        QVERIFY(app_->boxes.shown.empty());
+        QCOMPARE(cell(w, "1403", M::YearOpening), QString());
+    }
+
+    void theKeyboardMovesThroughTheFigures() {
+        openSet(4);  // accumulated figures are typed too
+        OpeningWindow w(app_->ui, db(), session_, 2026);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // Quick locate puts the cursor into the year opening of the account.
+        w.locateEdit()->setFocus();
+        QTest::keyClicks(w.locateEdit(), QStringLiteral("1002001"));
+        QTest::keyClick(w.locateEdit(), Qt::Key_Return);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::YearOpening));
+        QVERIFY(w.tree()->hasFocus());
+
+        // Typing starts the cell; Tab commits and goes on to the next figure.
+        const auto editorAt = [&w](int column) {
+            return qobject_cast<QLineEdit*>(w.tree()->indexWidget(w.indexOf("1002001", column)));
+        };
+        QTest::keyClick(w.tree(), '1');
+        QVERIFY(editorAt(M::YearOpening));
+        QTest::keyClicks(editorAt(M::YearOpening), QStringLiteral("000"));
+        QTest::keyClick(editorAt(M::YearOpening), Qt::Key_Tab);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::AccumulatedDebit));
+        QVERIFY(editorAt(M::AccumulatedDebit));
+        QTest::keyClicks(editorAt(M::AccumulatedDebit), QStringLiteral("30"));
+        QTest::keyClick(editorAt(M::AccumulatedDebit), Qt::Key_Tab);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::AccumulatedCredit));
+        QVERIFY(editorAt(M::AccumulatedCredit));
+        QTest::keyClick(editorAt(M::AccumulatedCredit), Qt::Key_Escape);
+        QCOMPARE(cell(w, "1002001", M::YearOpening), QStringLiteral("1,000.00"));
+        QCOMPARE(cell(w, "1002001", M::AccumulatedDebit), QStringLiteral("30.00"));
+        QCOMPARE(cell(w, "1002", M::Opening), QStringLiteral("1,030.00"));
+
+        // Arrows step across the figures; Left from the first one reaches the code.
+        QVERIFY(!editorAt(M::AccumulatedCredit));
+        QTest::keyClick(w.tree(), Qt::Key_Left);
+        QTest::keyClick(w.tree(), Qt::Key_Left);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::YearOpening));
+        QTest::keyClick(w.tree(), Qt::Key_Left);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::Code));
+        QTest::keyClick(w.tree(), Qt::Key_Right);
+        QTest::keyClick(w.tree(), Qt::Key_Right);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::AccumulatedDebit));
+        // Shift+Tab goes back.
+        QTest::keyClick(w.tree(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002001", M::YearOpening));
+
+        // On a figure that takes no input, typed digits do not jump to a row.
+        w.locate(QStringLiteral("1002"));
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002", M::YearOpening));
+        QTest::keyClicks(w.tree(), QStringLiteral("1001"));
+        QCOMPARE(w.tree()->currentIndex(), w.indexOf("1002", M::YearOpening));
+        QVERIFY(!w.tree()->indexWidget(w.tree()->currentIndex()));
     }
 
     void yearSelectionRefusesYearsOutsideTheBooks() {

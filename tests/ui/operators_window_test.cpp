@@ -54,6 +54,49 @@ class OperatorsWindowTest : public QObject {
         QCOMPARE(window.table()->rowCount(), 1);
     }
 
+    void theRightsEditorAsksBeforeDroppingChanges() {
+        OperatorsWindow window(app_->ui, set_->db, session_);
+        window.show();
+        // Untouched: Esc closes without a question.
+        whenModal<RightsEditor>(
+            [](RightsEditor* editor) { QTest::keyClick(editor, Qt::Key_Escape); });
+        button(&window, QStringLiteral("增加&A"))->click();
+        QVERIFY(app_->boxes.shown.empty());
+
+        // Rights ticked, then Esc: Cancel stays, Yes saves the operator.
+        app_->boxes.choices = {Answer::Cancel, Answer::Yes};
+        whenModal<RightsEditor>([](RightsEditor* editor) {
+            editor->nameEdit()->setText(QStringLiteral("李四"));
+            button(editor, QStringLiteral("全选(&A)"))->click();
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QVERIFY(editor->isVisible());
+            editor->close();
+        });
+        button(&window, QStringLiteral("增加&A"))->click();
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("是否保存已做的修改？"),
+                                                   QStringLiteral("是否保存已做的修改？")}));
+        QCOMPARE(column(window.table(), 0),
+                 (QStringList{QStringLiteral("管理员"), QStringLiteral("李四")}));
+        QVERIFY(listOperatorRecords(set_->db)[1].flags[16]);
+
+        // No drops the change; "取消" drops it without asking.
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::No};
+        window.table()->selectRow(1);
+        whenModal<RightsEditor>([](RightsEditor* editor) {
+            editor->rightBox(16)->setChecked(false);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        whenModal<RightsEditor>([](RightsEditor* editor) {
+            editor->rightBox(16)->setChecked(false);
+            button(editor, QStringLiteral("取消"))->click();
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(app_->boxes.shown.size(), std::size_t(1));
+        QVERIFY(listOperatorRecords(set_->db)[1].flags[16]);
+    }
+
     void addAnOperatorWithRights() {
         OperatorsWindow window(app_->ui, set_->db, session_);
         window.show();

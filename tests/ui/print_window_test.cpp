@@ -89,6 +89,7 @@ class PrintWindowTest : public QObject {
                                    Database::Mode::CreateIfMissing));
         createSchema(*db_);
         boxes_.answers.clear();
+        boxes_.choices.clear();
         boxes_.shown.clear();
         errors_.clear();
     }
@@ -314,6 +315,43 @@ class PrintWindowTest : public QObject {
         designer.columnTable()->item(0, 2)->setData(Qt::EditRole, 40.0);
         QVERIFY(ok->isEnabled());
         QCOMPARE(designer.layout().columns[0].width, 40.0);
+    }
+
+    void theDesignerAsksBeforeDroppingChanges() {
+        const ReportLayout start = defaultLayout("日志", logRows());
+        {
+            // Untouched: Esc closes without a question.
+            ReportDesigner designer(start, request(), QStringLiteral("t"), nullptr, &boxes_);
+            designer.show();
+            QTest::keyClick(&designer, Qt::Key_Escape);
+            QVERIFY(!designer.isVisible());
+            QVERIFY(boxes_.shown.empty());
+        }
+        ReportDesigner designer(start, request(), QStringLiteral("t"), nullptr, &boxes_);
+        designer.show();
+        designer.titleEdit()->setText(QStringLiteral("新标题"));
+        boxes_.choices = {Answer::Cancel};
+        QTest::keyClick(&designer, Qt::Key_Escape);
+        QVERIFY(designer.isVisible());
+        QCOMPARE(boxes_.lastText(), QStringLiteral("是否保存已做的修改？"));
+        // A layout the page cannot hold is not taken: Yes keeps the designer open.
+        designer.columnTable()->item(0, 2)->setData(Qt::EditRole, -5.0);
+        boxes_.choices = {Answer::Yes};
+        designer.close();
+        QVERIFY(designer.isVisible());
+        designer.columnTable()->item(0, 2)->setData(Qt::EditRole, 40.0);
+        boxes_.choices = {Answer::Yes};
+        designer.close();
+        QVERIFY(!designer.isVisible());
+        QCOMPARE(designer.result(), int(QDialog::Accepted));  // taken as "确定" takes it
+        // "取消" drops the changes without a question.
+        boxes_.shown.clear();
+        ReportDesigner again(start, request(), QStringLiteral("t"), nullptr, &boxes_);
+        again.show();
+        again.titleEdit()->setText(QStringLiteral("新标题"));
+        button(&again, QStringLiteral("取消"))->click();
+        QCOMPARE(again.result(), int(QDialog::Rejected));
+        QVERIFY(boxes_.shown.empty());
     }
 
   private:

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +20,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/shell/password.h"
+#include "ui/setup/opening_window.h"
 #include "ui/shell/account_set_window.h"
 #include "ui/shell/create_set_dialog.h"
 #include "ui/shell/login_dialog.h"
@@ -66,6 +69,8 @@ class StartupFlowTest : public QObject {
             login->dateEdit()->setDate(QDate(2026, 4, 10));
             login->okButton()->click();
             QCOMPARE(app_->boxes.lastText(), QStringLiteral("请重新输入密码！   "));
+            // Selected, so that typing again replaces the wrong password.
+            QCOMPARE(login->passwordEdit()->selectedText(), QStringLiteral("nope"));
             login->passwordEdit()->clear();
             login->dateEdit()->setDate(QDate(2026, 3, 31));
             login->okButton()->click();
@@ -147,6 +152,96 @@ class StartupFlowTest : public QObject {
         QTest::keyClick(&main, Qt::Key_F6);  // nothing on that key of the assets page
         QCOMPARE(ran, (QStringList{QStringLiteral("操作员及授权"), QStringLiteral("修改密码")}));
         QVERIFY(app_->boxes.shown.empty());
+    }
+
+    void altLetterOpensTheMenuAtOnce() {
+        auto opened = createAndLogin(app_->ui, "A", 2026, 1, std::chrono::year{2026} / 1 / 8);
+        QVERIFY(opened);
+        MainWindow main(app_->ui);
+        main.adoptSession(std::move(opened->set), std::move(opened->session));
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        // Every page button carries the letter of a menu (日常帐务&R, 日常帐务(&R), ...).
+        const std::pair<Qt::Key, const char*> menus[] = {
+            {Qt::Key_R, "日常帐务(&R)"}, {Qt::Key_I, "系统维护(&I)"}, {Qt::Key_B, "基础资料(&B)"}};
+        for (const auto& [key, title] : menus) {
+            QTest::keyClick(&main, key, Qt::AltModifier);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY2(menu, title);
+            QCOMPARE(menu->title(), QString::fromUtf8(title));
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(main.navigator()->currentPage(), 0);
+    }
+
+    void theMainWindowHasTheKeyboardAfterLogin() {
+        AccountSets(app_->ui.home).create({"A", 2026, 1});
+        MainWindow main(app_->ui);
+        QStringList ran;
+        main.setHandler(QStringLiteral("会计凭证录入"), [&ran](MainWindow&) { ran << "F1"; });
+        main.show();
+        // Some other window has the keyboard when the login starts.
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
+        whenModal<AccountSetWindow>([](AccountSetWindow* window) {
+            window->table()->selectRow(0);
+            whenModal<LoginDialog>([](LoginDialog* login) {
+                login->dateEdit()->setDate(QDate(2026, 1, 8));
+                login->okButton()->click();
+            });
+            window->openSelected();
+        });
+        QVERIFY(main.chooseAccountSet());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&main));
+        QVERIFY(QApplication::focusWidget() && main.isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(ran, QStringList{QStringLiteral("F1")});
+    }
+
+    void theStatusBarShowsLongNamesWhole() {
+        auto opened = createAndLogin(app_->ui, "A", 2026, 1, std::chrono::year{2026} / 1 / 8);
+        QVERIFY(opened);
+        opened->session.operatorName = "财务部副经理欧阳明月";
+        opened->session.setName = "澄岚市第一百货商店有限责任公司分店";
+        MainWindow main(app_->ui);
+        main.adoptSession(std::move(opened->set), std::move(opened->session));
+        main.show();
+        for (int i : {0, 1}) {
+            QLabel* panel = main.statusPanel(i);
+            QVERIFY2(panel->contentsRect().width() >=
+                         panel->fontMetrics().horizontalAdvance(panel->text()),
+                     qPrintable(panel->text()));
+            QVERIFY(panel->geometry().right() <= main.statusBar()->width());
+        }
+        QVERIFY(main.statusPanel(1)->text().endsWith(QStringLiteral("欧阳明月")));
+    }
+
+    void closingTheProgramAsksTheWindowsLeftOpen() {
+        auto opened = createAndLogin(app_->ui, "A", 2026, 1, std::chrono::year{2026} / 1 / 8);
+        QVERIFY(opened);
+        MainWindow main(app_->ui);
+        main.adoptSession(std::move(opened->set), std::move(opened->session));
+        main.show();
+        auto* openings =
+            new OpeningWindow(app_->ui, main.openSet()->db, *main.session(), 2026, &main);
+        openings->show();
+        QVERIFY(openings->model()->setData(openings->indexOf("1001", OpeningModel::YearOpening),
+                                           QStringLiteral("5")));
+        // Cancel: neither the program ends nor another set is chosen.
+        app_->boxes.choices = {Answer::Cancel, Answer::Cancel};
+        QVERIFY(!main.close());
+        QVERIFY(!main.chooseAccountSet());
+        QVERIFY(openings->isVisible());
+        QCOMPARE(app_->boxes.texts(), (QStringList{QStringLiteral("是否保存已做的修改？"),
+                                                   QStringLiteral("是否保存已做的修改？")}));
+        app_->boxes.choices = {Answer::No};
+        QVERIFY(main.close());
+        QVERIFY(!openings->isVisible());
     }
 
     void reverseReviewMessages() {

@@ -139,6 +139,7 @@ Outcome OpeningSet::setAmounts(std::string_view code, Money ncye, Money ljjf, Mo
     OpeningRecord& r = records_[*index];
     if (!rights().accumulated && (ljjf != r.ljjf || ljdf != r.ljdf))
         return Outcome::failure(kMsgAccumulatedReadOnly);
+    if (ncye == r.ncye && ljjf == r.ljjf && ljdf == r.ljdf) return Outcome::success();
     // An overflow must not leave half a chain updated.
     const std::vector<OpeningRecord> before = records_;
     try {
@@ -151,6 +152,7 @@ Outcome OpeningSet::setAmounts(std::string_view code, Money ncye, Money ljjf, Mo
         records_ = before;
         throw;
     }
+    modified_ = true;
     return Outcome::success();
 }
 
@@ -160,11 +162,13 @@ Outcome OpeningSet::setForeign(std::string_view code, Money wbncye, Money wbljjf
     if (Outcome ok = editable(*index, false); !ok.ok) return ok;
     OpeningRecord& r = records_[*index];
     if (!r.foreign) return Outcome::failure(kMsgNotForeign);
+    if (wbncye == r.wbncye && wbljjf == r.wbljjf && wbljdf == r.wbljdf) return Outcome::success();
     const Money opening = openingBalance(r.direction, wbncye, wbljjf, wbljdf);
     r.wbncye = wbncye;
     r.wbljjf = wbljjf;
     r.wbljdf = wbljdf;
     r.wbOpening = opening;
+    modified_ = true;
     return Outcome::success();
 }
 
@@ -174,6 +178,8 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
     if (Outcome ok = editable(*index, true); !ok.ok) return ok;
     OpeningRecord& r = records_[*index];
     if (!r.quantityAccount) return Outcome::failure(kMsgNotQuantity);
+    if (amount == r.ncye && amount == r.opening && quantity == r.quantity)
+        return Outcome::success();
     const std::vector<OpeningRecord> before = records_;
     try {
         // The posted quantities stay in the balance; only the opening moves.
@@ -186,6 +192,7 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
         records_ = before;
         throw;
     }
+    modified_ = true;
     return Outcome::success();
 }
 

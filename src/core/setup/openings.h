@@ -99,6 +99,8 @@ class OpeningSet {
     const std::vector<OpeningRecord>& records() const { return records_; }
     const std::vector<std::size_t>& topNodes() const { return top_; }
     const OpeningRecord* find(std::string_view code) const;
+    // Whether an edit changed a figure since loading or the last save.
+    bool modified() const { return modified_; }
 
     // A detail account's year-opening and accumulated amounts; recomputes its
     // 期初余额 and rolls up to every ancestor. An accumulated amount that is
@@ -139,6 +141,7 @@ class OpeningSet {
     int year_;
     ErrorSink onError_;
     bool started_ = false;
+    bool modified_ = false;
     std::vector<OpeningRecord> records_;
     std::vector<std::size_t> top_;
 };

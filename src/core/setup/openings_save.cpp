@@ -64,6 +64,7 @@ Outcome OpeningSet::save(bool announce) {
         }
         if (position != records_.size()) return Outcome::failure(kMsgSaveMismatch);
         tx.commit();
+        modified_ = false;
     } catch (const DbError& e) {
         report(onError_, "Tkmqc.save:" + e.engineMessage());
         return Outcome::failure(kMsgSaveFailed);

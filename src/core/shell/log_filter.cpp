@@ -48,15 +48,15 @@ LogCondition buildLogCondition(const LogFilter& filter) {
         c.where += " AND czy = ?";
         c.values.push_back(filter.operatorName);
     }
-    // rq is text "yyyy-mm-dd hh:mm"; a bare date sorts before every time of its
-    // day, and "yyyy-mm-dd 00:00:00" after midnight written to the minute or second.
+    // rq is text "yyyy-mm-dd hh:mm"; a bare date sorts before every time of
+    // its day, so the end date's whole day is everything before the next day.
     if (filter.from) {
         c.where += " AND rq >= ?";
         c.values.push_back(isoDate(*filter.from));
     }
     if (filter.to) {
-        c.where += " AND rq <= ?";
-        c.values.push_back(isoDate(*filter.to) + " 00:00:00");
+        c.where += " AND rq < ?";
+        c.values.push_back(isoDate(year_month_day{sys_days{*filter.to} + days{1}}));
     }
     if (!filter.keyword.empty()) {
         c.where += " AND title LIKE '%' || ? || '%' ESCAPE '\\'";
@@ -71,6 +71,13 @@ std::vector<LogEntry> filterOperationLog(Database& db, const LogFilter& filter) 
                               " ORDER BY rq DESC, id DESC");
     bindValues(st, c.values);
     return readEntries(st);
+}
+
+int countOperationLog(Database& db, const LogFilter& filter) {
+    const LogCondition c = buildLogCondition(filter);
+    Statement st = db.prepare("SELECT COUNT(*) FROM sjlog " + c.where);
+    bindValues(st, c.values);
+    return st.step() ? static_cast<int>(st.int64(0)) : 0;
 }
 
 int deleteOperationLog(Database& db, const LogFilter& filter) {

@@ -22,8 +22,8 @@ inline constexpr std::size_t kSameKindPrefixChars = 6;
 
 struct LogFilter {
     std::string operatorName;  // empty or "全体人员" = every operator
-    // Entries from the start date's midnight up to the end date's midnight (an
-    // entry later on the end date is outside). A missing date sets no bound.
+    // Entries from the start date's first minute through the end date's last
+    // one: both days count whole. A missing date sets no bound.
     std::optional<std::chrono::year_month_day> from, to;
     std::string keyword;  // part of the title; empty = any
 };
@@ -37,6 +37,8 @@ LogCondition buildLogCondition(const LogFilter& filter);
 
 // The matching entries, newest first.
 std::vector<LogEntry> filterOperationLog(Database& db, const LogFilter& filter);
+// How many entries match (what a delete would remove).
+int countOperationLog(Database& db, const LogFilter& filter);
 // Deletes the matching entries at once; returns how many went.
 int deleteOperationLog(Database& db, const LogFilter& filter);
 

@@ -85,8 +85,8 @@ std::string rateText(std::int64_t micros) {
 }
 
 std::string rateDisplay(std::int64_t micros) {
+    if (micros == 0) return "";
     auto [whole, fraction] = splitRate(micros);
-    if (whole == "0") whole.clear();
     fraction.erase(fraction.find_last_not_of('0') + 1);
     std::string out = fraction.empty() ? whole : whole + "." + fraction;
     return micros < 0 ? "-" + out : out;

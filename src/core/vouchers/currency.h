@@ -53,7 +53,7 @@ bool currencyInUse(Database& db, std::string_view name);
 std::optional<std::int64_t> parseRate(std::string_view text);
 // "6.500000": the six-decimal form of listings and exports.
 std::string rateText(std::int64_t micros);
-// The grid's "#.######": no trailing zeros, no leading "0", "" for zero.
+// The grid's figure: no trailing zeros, "0.048" with its leading zero, "" for zero.
 std::string rateDisplay(std::int64_t micros);
 // The stored double back in millionths.
 std::int64_t rateFromStored(double stored);

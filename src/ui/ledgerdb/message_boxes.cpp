@@ -1,6 +1,5 @@
 #include "ui/ledgerdb/message_boxes.h"
 
-#include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
 
@@ -14,7 +13,7 @@ QString boxText(const QString& text) {
 }
 
 void MessageBoxes::plain(QWidget* parent, const QString& text) {
-    information(parent, text, QApplication::applicationDisplayName());
+    information(parent, text, QString::fromUtf8(kProgramTitle));
 }
 
 Asker MessageBoxes::asker(QWidget* parent) {
@@ -40,6 +39,24 @@ bool QtMessageBoxes::okCancel(QWidget* parent, const QString& text, const QStrin
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
     return box.exec() == QMessageBox::Ok;
+}
+
+Answer QtMessageBoxes::yesNoCancel(QWidget* parent, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, boxText(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
 }
 
 void QtMessageBoxes::information(QWidget* parent, const QString& text, const QString& caption) {

@@ -10,14 +10,22 @@ class QWidget;
 
 namespace chenglan::ui {
 
+// The caption of plain messages.
+inline constexpr const char* kProgramTitle = "澄岚会计财务管理软件";
+
+// The answer to a Yes/No/Cancel question.
+enum class Answer { Yes, No, Cancel };
+
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Yes/No question with the given caption; warning icon instead of question.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption,
                           bool defaultYes, bool warning = false) = 0;
     // OK/Cancel question (true on OK).
     virtual bool okCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Yes/No/Cancel question, default Yes; closing the box answers Cancel.
+    virtual Answer yesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Information box with the given caption.
     virtual void information(QWidget* parent, const QString& text, const QString& caption) = 0;
 
@@ -42,10 +50,11 @@ public:
 
 // The real boxes (QMessageBox).
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     bool question(QWidget* parent, const QString& text, const QString& caption, bool defaultYes,
                   bool warning) override;
     bool okCancel(QWidget* parent, const QString& text, const QString& caption) override;
+    Answer yesNoCancel(QWidget* parent, const QString& text, const QString& caption) override;
     void information(QWidget* parent, const QString& text, const QString& caption) override;
 };
 

@@ -58,7 +58,10 @@ PrintWindow::PrintWindow(MessageBoxes& boxes, ErrorSink errors, Database& db, Pr
                         const QString& filter) {
         return QFileDialog::getSaveFileName(p, caption, proposed, filter);
     };
-    designer = &ReportDesigner::edit;
+    designer = [this](const ReportLayout& layout, const PrintRequest& rows, const QString& title,
+                      QWidget* owner) {
+        return ReportDesigner::edit(layout, rows, title, owner, &boxes_);
+    };
     preview = [this](const RenderedReport& report, const QString& title) {
         previewReport(report, title, this);
     };

@@ -1,5 +1,7 @@
 #include "ui/ledgerdb/report_designer.h"
 
+#include "ui/ledgerdb/unsaved_changes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -157,8 +159,12 @@ void PagePreview::paintEvent(QPaintEvent*) {
 }
 
 ReportDesigner::ReportDesigner(ReportLayout layout, PrintRequest request, const QString& title,
-                               QWidget* parent)
-    : QDialog(parent), layout_(std::move(layout)), request_(std::move(request)) {
+                               QWidget* parent, MessageBoxes* boxes)
+    : QDialog(parent),
+      layout_(std::move(layout)),
+      opened_(layout_),
+      boxes_(boxes),
+      request_(std::move(request)) {
     setWindowTitle(title);
     if (request_.data.rows.size() > kPreviewRows) request_.data.rows.resize(kPreviewRows);
 
@@ -173,7 +179,7 @@ ReportDesigner::ReportDesigner(ReportLayout layout, PrintRequest request, const 
     ok_->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { QDialog::reject(); });
 
     auto* body = new QHBoxLayout;
     body->addWidget(tabs, 3);
@@ -185,10 +191,22 @@ ReportDesigner::ReportDesigner(ReportLayout layout, PrintRequest request, const 
     changed();
 }
 
+void ReportDesigner::reject() {
+    const bool changed = boxes_ && !(layout() == opened_);
+    bool keep = false;
+    // A layout the page cannot hold is not taken: the designer stays open.
+    const auto take = [&] { return keep = ok_->isEnabled(); };
+    if (changed && !mayClose(*boxes_, this, true, take)) return;
+    if (keep)
+        accept();
+    else
+        QDialog::reject();
+}
+
 std::optional<ReportLayout> ReportDesigner::edit(const ReportLayout& layout,
                                                  const PrintRequest& request, const QString& title,
-                                                 QWidget* parent) {
-    ReportDesigner designer(layout, request, title, parent);
+                                                 QWidget* parent, MessageBoxes* boxes) {
+    ReportDesigner designer(layout, request, title, parent, boxes);
     if (designer.exec() != QDialog::Accepted) return std::nullopt;
     return designer.layout();
 }

@@ -9,6 +9,7 @@
 
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/report_page.h"
+#include "ui/ledgerdb/message_boxes.h"
 #include "ui/ledgerdb/print_request.h"
 
 class QCheckBox;
@@ -41,18 +42,23 @@ class PagePreview : public QWidget {
 class ReportDesigner : public QDialog {
     Q_OBJECT
   public:
+    // With `boxes`, closing with changes by Esc or the title bar asks first.
     ReportDesigner(ReportLayout layout, PrintRequest request, const QString& title,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, MessageBoxes* boxes = nullptr);
 
     // The designed layout, or nullopt when the designer was cancelled.
     static std::optional<ReportLayout> edit(const ReportLayout& layout, const PrintRequest& request,
-                                            const QString& title, QWidget* parent);
+                                            const QString& title, QWidget* parent,
+                                            MessageBoxes* boxes = nullptr);
 
     // The layout as the controls stand.
     ReportLayout layout() const;
     PagePreview* preview() const { return preview_; }
     QLineEdit* titleEdit() const { return titleText_; }
     QTableWidget* columnTable() const { return columns_; }
+    // "取消" drops the changes; Esc and the title bar ask (Yes takes the layout
+    // as "确定" does).
+    void reject() override;
 
   private:
     QWidget* pageGroup();
@@ -66,6 +72,8 @@ class ReportDesigner : public QDialog {
     void changed();
 
     ReportLayout layout_;  // the columns and whatever the controls do not show
+    ReportLayout opened_;  // as the designer opened
+    MessageBoxes* boxes_;
     PrintRequest request_;
     QComboBox* paper_;
     QComboBox* orientation_;

@@ -10,12 +10,13 @@
 namespace chenglan::ui {
 
 class ScriptedMessageBoxes : public MessageBoxes {
-public:
+  public:
     struct Shown {
         QString caption, text;
         bool defaultYes = false;
     };
-    std::deque<bool> answers;  // consumed by question/okCancel; empty = the default
+    std::deque<bool> answers;    // consumed by question/okCancel; empty = the default
+    std::deque<Answer> choices;  // consumed by yesNoCancel; empty = Cancel
     std::vector<Shown> shown;
 
     bool question(QWidget*, const QString& text, const QString& caption, bool defaultYes,
@@ -27,6 +28,14 @@ public:
         shown.push_back({caption, text, true});
         return next(true);
     }
+    Answer yesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+        shown.push_back({caption, text, true});
+        // Staying is the answer that changes nothing when a test did not expect the box.
+        if (choices.empty()) return Answer::Cancel;
+        const Answer a = choices.front();
+        choices.pop_front();
+        return a;
+    }
     void information(QWidget*, const QString& text, const QString& caption) override {
         shown.push_back({caption, text, true});
     }
@@ -37,7 +46,7 @@ public:
         return out;
     }
 
-private:
+  private:
     bool next(bool fallback) {
         if (answers.empty()) return fallback;
         bool a = answers.front();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "core/ledgerdb/code_structure.h"
@@ -47,6 +48,7 @@ ChartListView::ChartListView(UiContext& ui, Database& db, QWidget* parent)
     : GridWindow(ui, QStringLiteral("科目字典"), QStringLiteral("kmzddy"), parent), db_(db) {
     setObjectName(QStringLiteral("Tkmzddy"));
     setExportTitles(QStringLiteral("科目字典"), {});
+    printButton()->setText(QStringLiteral("打印预览&P"));
     level_ = new QSpinBox(this);
     level_->setRange(1, CodeStructure::kLevels);
     level_->setValue(1);

@@ -1,5 +1,6 @@
 #include "ui/setup/opening_window.h"
 
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 #include <QBrush>
@@ -17,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "core/ledgerdb/grid_export.h"
@@ -140,6 +142,13 @@ class OpeningDelegate : public QStyledItemDelegate {
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // The cell under the keyboard cursor stands out of its selected row.
+        if (option->state.testFlag(QStyle::State_HasFocus) &&
+            option->state.testFlag(QStyle::State_Selected) && index.column() > 0) {
+            option->state.setFlag(QStyle::State_Selected, false);
+            option->backgroundBrush = QColor(0xFF, 0xF4, 0xC2);
+            return;
+        }
         if (option->features.testFlag(QStyleOptionViewItem::Alternate) &&
             option->backgroundBrush.style() != Qt::NoBrush)
             option->backgroundBrush = option->backgroundBrush.color().darker(104);
@@ -147,6 +156,72 @@ class OpeningDelegate : public QStyledItemDelegate {
 
   private:
     std::function<void()> dashRefused_;
+};
+
+// The tree of the window, moved through like a sheet of figures: Tab goes to
+// the next amount cell that takes input (on to the next row after the last),
+// Left and Right step across the amount columns, and typed keys never jump
+// to another row by its text once the cursor is in the figures.
+class OpeningTree : public QTreeView {
+  public:
+    using QTreeView::QTreeView;
+
+    void keyboardSearch(const QString& search) override {
+        if (currentIndex().column() >= OpeningModel::Direction) return;
+        QTreeView::keyboardSearch(search);
+    }
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) return QTreeView::moveCursor(action, modifiers);
+        const int column = current.column();
+        const bool inFigures = column >= kFirstFigure && column <= kLastFigure;
+        switch (action) {
+            case MoveNext:
+            case MovePrevious:
+                if (QModelIndex next = nextInput(current, action == MoveNext); next.isValid())
+                    return next;
+                break;
+            case MoveRight:
+                if (inFigures) return current.siblingAtColumn(std::min(column + 1, kLastFigure));
+                // In the code column Right still opens a closed branch first.
+                if (column < kFirstFigure && (!model()->hasChildren(current.siblingAtColumn(0)) ||
+                                              isExpanded(current.siblingAtColumn(0))))
+                    return current.siblingAtColumn(kFirstFigure);
+                break;
+            case MoveLeft:
+                if (inFigures)
+                    return current.siblingAtColumn(column == kFirstFigure ? 0 : column - 1);
+                break;
+            default:
+                break;
+        }
+        return QTreeView::moveCursor(action, modifiers);
+    }
+
+  private:
+    static constexpr int kFirstFigure = OpeningModel::YearOpening;
+    static constexpr int kLastFigure = OpeningModel::Opening;
+
+    // The next (or previous) amount cell that takes input, in reading order
+    // over the rows shown; invalid when there is none.
+    QModelIndex nextInput(const QModelIndex& from, bool forward) const {
+        const int step = forward ? 1 : -1;
+        QModelIndex row = from;
+        int column = from.column() + step;
+        while (row.isValid()) {
+            for (; column >= 0 && column < OpeningModel::ColumnCount; column += step) {
+                const QModelIndex cell = row.siblingAtColumn(column);
+                if (column >= kFirstFigure && column <= OpeningModel::AccumulatedCredit &&
+                    cell.flags().testFlag(Qt::ItemIsEditable))
+                    return cell;
+            }
+            row = forward ? indexBelow(row) : indexAbove(row);
+            column = forward ? 0 : OpeningModel::ColumnCount - 1;
+        }
+        return {};
+    }
 };
 
 QLabel* label(const char* text, QWidget* parent) {
@@ -365,7 +440,8 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
     top->addWidget(level_);
     top->addWidget(label("级科目", this));
 
-    tree_ = new QTreeView(this);
+    tree_ = new OpeningTree(this);
+    tree_->setTabKeyNavigation(true);
     tree_->setAlternatingRowColors(true);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -445,6 +521,23 @@ void OpeningWindow::buildTree() {
     }
 }
 
+void OpeningWindow::reject() {
+    const bool unsaved = set_ && set_->modified();
+    if (!mayClose(ui_.boxes, this, unsaved, [this] { return saveQuietly(); })) return;
+    QDialog::reject();
+}
+
+bool OpeningWindow::saveQuietly() {
+    try {
+        const Outcome saved = set_->save(false);
+        if (!saved.ok) tell(saved);
+        return saved.ok;
+    } catch (const std::exception& e) {
+        report("Tkmqc.saveBtnClick--", e);
+        return false;
+    }
+}
+
 void OpeningWindow::done(int result) {
     try {
         IniFile ini = IniFile::load(ui_.home.configFile());
@@ -502,7 +595,8 @@ void OpeningWindow::locate(const QString& entry) {
     try {
         const auto code = set_->locate(entry.trimmed().toStdString());
         if (!code) return;
-        const QModelIndex found = indexOf(*code);
+        // The cursor lands where the figures are typed.
+        const QModelIndex found = indexOf(*code, OpeningModel::YearOpening);
         for (QModelIndex p = found.parent(); p.isValid(); p = p.parent()) tree_->expand(p);
         tree_->setCurrentIndex(found);
         tree_->scrollTo(found);
@@ -525,7 +619,7 @@ void OpeningWindow::editQuantity() {
     const auto record = currentRecord();
     if (!record) return;
     const OpeningRecord r = set_->records()[*record];
-    OpeningQuantityDialog dialog(r.quantity, r.opening, this);
+    OpeningQuantityDialog dialog(ui_.boxes, r.quantity, r.opening, this);
     if (dialog.exec() != QDialog::Accepted) return;
     try {
         const Outcome done = set_->setQuantityOpening(r.code, dialog.amount(), dialog.quantity());
@@ -540,7 +634,7 @@ void OpeningWindow::editForeign() {
     const auto record = currentRecord();
     if (!record) return;
     const OpeningRecord r = set_->records()[*record];
-    ForeignOpeningDialog dialog(r, set_->rights().accumulated, this);
+    ForeignOpeningDialog dialog(ui_.boxes, r, set_->rights().accumulated, this);
     if (dialog.exec() != QDialog::Accepted) return;
     try {
         tell(set_->setForeign(r.code, dialog.yearOpening(), dialog.debit(), dialog.credit()));
@@ -599,9 +693,9 @@ void OpeningWindow::exportToSpreadsheet() {
 
 // ---- ForeignOpeningDialog ----
 
-ForeignOpeningDialog::ForeignOpeningDialog(const OpeningRecord& record, bool accumulatedEditable,
-                                           QWidget* parent)
-    : QDialog(parent), direction_(record.direction) {
+ForeignOpeningDialog::ForeignOpeningDialog(MessageBoxes& boxes, const OpeningRecord& record,
+                                           bool accumulatedEditable, QWidget* parent)
+    : QDialog(parent), boxes_(boxes), direction_(record.direction) {
     setWindowTitle(QStringLiteral("外币期初"));
     auto field = [this](Money value) {
         auto* edit = new QLineEdit(value.isZero() ? QString() : qs(value.toString()), this);
@@ -636,9 +730,19 @@ ForeignOpeningDialog::ForeignOpeningDialog(const OpeningRecord& record, bool acc
     layout->addLayout(buttons);
 
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     updateOpening();
     ncye_->setFocus();
+}
+
+void ForeignOpeningDialog::reject() {
+    const bool typed = ncye_->isModified() || ljjf_->isModified() || ljdf_->isModified();
+    bool keep = false;  // "saving" here is taking the figures as "确定&Y" does
+    if (!mayClose(boxes_, this, typed, [&keep] { return keep = true; })) return;
+    if (keep)
+        accept();
+    else
+        QDialog::reject();
 }
 
 Money ForeignOpeningDialog::yearOpening() const {
@@ -659,8 +763,9 @@ void ForeignOpeningDialog::updateOpening() {
 
 // ---- OpeningQuantityDialog ----
 
-OpeningQuantityDialog::OpeningQuantityDialog(double quantity, Money amount, QWidget* parent)
-    : QDialog(parent) {
+OpeningQuantityDialog::OpeningQuantityDialog(MessageBoxes& boxes, double quantity, Money amount,
+                                             QWidget* parent)
+    : QDialog(parent), boxes_(boxes) {
     setWindowTitle(QStringLiteral("数量"));
     quantity_ = new QLineEdit(quantity == 0 ? QString() : QString::number(quantity, 'g', 15), this);
     quantity_->setValidator(new QRegularExpressionValidator(
@@ -688,9 +793,19 @@ OpeningQuantityDialog::OpeningQuantityDialog(double quantity, Money amount, QWid
     connect(quantity_, &QLineEdit::textChanged, this, &OpeningQuantityDialog::updatePrice);
     connect(amount_, &QLineEdit::textChanged, this, &OpeningQuantityDialog::updatePrice);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     updatePrice();
     quantity_->setFocus();
+}
+
+void OpeningQuantityDialog::reject() {
+    const bool typed = quantity_->isModified() || amount_->isModified();
+    bool keep = false;
+    if (!mayClose(boxes_, this, typed, [&keep] { return keep = true; })) return;
+    if (keep)
+        accept();
+    else
+        QDialog::reject();
 }
 
 double OpeningQuantityDialog::quantity() const {

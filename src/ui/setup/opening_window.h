@@ -113,10 +113,15 @@ class OpeningWindow : public QDialog {
     // "用xls打开&X": the stored rows of the year to <program folder>/Temp/temp.xlsx.
     void exportToSpreadsheet();
 
+    // Esc, "返回&Esc" and the title bar: unsaved figures are saved, dropped
+    // or kept open as the user answers.
+    void reject() override;
+
   protected:
     void done(int result) override;
 
   private:
+    bool saveQuietly();
     void buildTree();
     std::optional<std::size_t> currentRecord() const;
     void updateButtons();
@@ -144,7 +149,7 @@ class OpeningWindow : public QDialog {
 class ForeignOpeningDialog : public QDialog {
     Q_OBJECT
   public:
-    ForeignOpeningDialog(const OpeningRecord& record, bool accumulatedEditable,
+    ForeignOpeningDialog(MessageBoxes& boxes, const OpeningRecord& record, bool accumulatedEditable,
                          QWidget* parent = nullptr);
 
     QLineEdit* yearOpeningEdit() const { return ncye_; }
@@ -156,10 +161,13 @@ class ForeignOpeningDialog : public QDialog {
     Money yearOpening() const;
     Money debit() const;
     Money credit() const;
+    // Esc and the title bar ask before dropping typed figures; "取消" drops them.
+    void reject() override;
 
   private:
     void updateOpening();
 
+    MessageBoxes& boxes_;
     int direction_;
     QLineEdit* ncye_;
     QLineEdit* ljjf_;
@@ -173,7 +181,8 @@ class ForeignOpeningDialog : public QDialog {
 class OpeningQuantityDialog : public QDialog {
     Q_OBJECT
   public:
-    OpeningQuantityDialog(double quantity, Money amount, QWidget* parent = nullptr);
+    OpeningQuantityDialog(MessageBoxes& boxes, double quantity, Money amount,
+                          QWidget* parent = nullptr);
 
     QLineEdit* quantityEdit() const { return quantity_; }
     QLineEdit* priceEdit() const { return price_; }
@@ -182,10 +191,13 @@ class OpeningQuantityDialog : public QDialog {
     // As typed; empty = 0.
     double quantity() const;
     Money amount() const;
+    // As in the foreign-currency dialog.
+    void reject() override;
 
   private:
     void updatePrice();
 
+    MessageBoxes& boxes_;
     QLineEdit* quantity_;
     QLineEdit* price_;
     QLineEdit* amount_;

@@ -17,6 +17,9 @@
 namespace chenglan::ui {
 namespace {
 
+// Backups never replace a file: an existing name is refused before copying.
+constexpr const char* kMsgBackupFileExists = "备份不会覆盖已有的文件，请另选文件名：\n";
+
 const QString kBackupFilter = QStringLiteral("帐套备份文件(*.bak);;所有文件(*)");
 const QString kExitFilter = QStringLiteral("bak文件(*.bak)");
 
@@ -56,7 +59,9 @@ void reportCaught(QWidget* parent, UiContext& ui, const char* tag, const std::ex
 BackupFileDialogs BackupFileDialogs::qt() {
     return {
         [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
-            return QFileDialog::getSaveFileName(parent, caption, start, filter);
+            // A backup never replaces a file, so the dialog must not offer to.
+            return QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
         },
         [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
             return QFileDialog::getOpenFileName(parent, caption, start, filter);
@@ -144,9 +149,13 @@ void runBackupCommand(QWidget* parent, UiContext& ui, const BackupUiTarget& targ
         if (!ui.boxes.ask(parent, QString::fromUtf8(kMsgConfirmBackup))) return;
         const auto proposed =
             prepareBackupFolder(ui.home) / proposedBackupName(target.code, localToday());
-        const QString chosen =
-            dialogs.saveFile(parent, QStringLiteral("数据备份"), qs(proposed), kBackupFilter);
-        if (chosen.isEmpty()) return;
+        QString chosen = qs(proposed);
+        for (;;) {
+            chosen = dialogs.saveFile(parent, QStringLiteral("数据备份"), chosen, kBackupFilter);
+            if (chosen.isEmpty()) return;
+            if (!std::filesystem::exists(std::filesystem::path(chosen.toStdString()))) break;
+            ui.boxes.info(parent, QString::fromUtf8(kMsgBackupFileExists) + chosen);
+        }
         Outcome outcome;
         {
             ProgressWindow progress(parent);

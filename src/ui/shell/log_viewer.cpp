@@ -22,6 +22,10 @@ namespace chenglan::ui {
 
 namespace {
 
+constexpr const char* kMsgConfirmLogDelete =
+    "将删除符合条件的 %1 条日志记录，删除后不可恢复，确认要删除吗？";
+constexpr const char* kMsgNothingToDelete = "没有符合条件的日志记录。";
+
 QDateEdit* dateEdit(QWidget* parent, std::chrono::year_month_day date) {
     auto* e = new QDateEdit(toQDate(date), parent);
     e->setCalendarPopup(true);
@@ -72,6 +76,9 @@ LogViewer::LogViewer(UiContext& ui, Database& db, QWidget* parent)
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("内容"), QStringLiteral("操作员"), QStringLiteral("时间")});
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The operator and the time are shown whole; the title takes the rest.
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     table_->verticalHeader()->hide();
     table_->setAlternatingRowColors(true);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -186,7 +193,15 @@ void LogViewer::openCondition(LogConditionDialog::Mode mode) {
         if (mode == LogConditionDialog::Mode::Filter) {
             display(filterOperationLog(db_, dialog.filter()));
         } else {
-            deleteOperationLog(db_, dialog.filter());
+            const LogFilter filter = dialog.filter();
+            const int count = countOperationLog(db_, filter);
+            if (count == 0) {
+                ui_.boxes.info(this, QString::fromUtf8(kMsgNothingToDelete));
+                return;
+            }
+            if (!ui_.boxes.askDefNo(this, QString::fromUtf8(kMsgConfirmLogDelete).arg(count)))
+                return;
+            deleteOperationLog(db_, filter);
             showAll();
         }
     } catch (const std::exception& e) {

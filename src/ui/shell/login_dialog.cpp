@@ -91,6 +91,12 @@ void LoginDialog::updateHints() {
     hint2_->setVisible(adminOpen);
 }
 
+void LoginDialog::retypePassword() {
+    // Selected, so that the next key replaces the wrong password.
+    password_->setFocus();
+    password_->selectAll();
+}
+
 void LoginDialog::confirm() {
     const int row = operators_->currentRow();
     if (row < 0 || row >= static_cast<int>(entries_.size())) return;
@@ -103,6 +109,7 @@ void LoginDialog::confirm() {
         // Deleting an account set only needs the administrator's password.
         if (!checkOperatorPassword(set_.db, req.operatorId, req.password)) {
             ui_.boxes.info(this, QString::fromUtf8(kMsgWrongPassword));
+            retypePassword();
             return;
         }
         accept();
@@ -111,6 +118,7 @@ void LoginDialog::confirm() {
     LoginResult r = login(set_.db, ui_.home, set_.entry.code, set_.entry.name, set_.info, req);
     if (!r.outcome.ok) {
         ui_.boxes.info(this, QString::fromStdString(r.outcome.message));
+        if (r.outcome.message == kMsgWrongPassword) retypePassword();
         return;
     }
     ok_->setEnabled(false);  // pressed once is enough

@@ -19,14 +19,14 @@ namespace chenglan::ui {
 
 class LoginDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Mode {
-        Login,         // any operator
-        Administrator, // only the operator with id 1 (deleting an account set)
-        PeriodChange,  // the current operator picks another date; no password asked again
+        Login,          // any operator
+        Administrator,  // only the operator with id 1 (deleting an account set)
+        PeriodChange,   // the current operator picks another date; no password asked again
     };
-    LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode,
-                const Session* current = nullptr, QWidget* parent = nullptr);
+    LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const Session* current = nullptr,
+                QWidget* parent = nullptr);
 
     // The session of the successful login.
     const std::optional<Session>& session() const { return session_; }
@@ -40,8 +40,9 @@ public:
     // "初始密码为空" / "请尽快重新设置密码" are shown.
     bool passwordHintsShown() const;
 
-private:
+  private:
     void confirm();
+    void retypePassword();
     void updateHints();
 
     UiContext& ui_;

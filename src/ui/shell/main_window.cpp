@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/shell/command_catalog.h"
 #include "core/shell/ini_file.h"
@@ -24,7 +26,9 @@
 namespace chenglan::ui {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 constexpr int kPanelWidths[] = {185, 85, 158, 100, 500};
 
@@ -40,13 +44,14 @@ MainWindow::MainWindow(UiContext& ui, QWidget* parent) : QMainWindow(parent), ui
     for (int key = 1; key <= 9; ++key) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + key - 1), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { navigator_->runFunctionKey(key); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, key] { navigator_->runFunctionKey(key); });
     }
 
     // Commands carried out by the main window itself.
     setHandler(QStringLiteral("反复核"), [](MainWindow& w) {
-        Outcome o = reverseReview(w.set_->db, *w.session_, w.ui_.boxes.asker(&w),
-                                  w.ui_.errorSink(&w));
+        Outcome o =
+            reverseReview(w.set_->db, *w.session_, w.ui_.boxes.asker(&w), w.ui_.errorSink(&w));
         if (!o.message.empty()) w.ui_.boxes.info(&w, QString::fromStdString(o.message));
     });
     setHandler(QStringLiteral("更换操作员"), [](MainWindow& w) { w.changeOperator(); });
@@ -88,9 +93,12 @@ void MainWindow::buildStatusBar() {
         label->setFixedWidth(kPanelWidths[i]);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        statusBar()->addWidget(label);
+        // The last panel gives way when a long name widens the others.
+        statusBar()->addWidget(label, i == 4 ? 1 : 0);
         panels_.push_back(label);
     }
+    panels_[4]->setMinimumWidth(0);
+    panels_[4]->setMaximumWidth(QWIDGETSIZE_MAX);
     panels_[2]->installEventFilter(this);
     panels_[2]->setToolTip(QStringLiteral("双击更改会计期间"));
 }
@@ -136,6 +144,13 @@ void MainWindow::refreshStatus() {
                             .arg(session_->info.currentYear)
                             .arg(session_->info.currentMonth, 2, 10, QLatin1Char('0')));
     panels_[3]->setText(QStringLiteral("用户ID:%1").arg(set_ ? set_->entry.id : 0));
+    // A panel is as wide as its text needs, never narrower than its own width.
+    for (int i = 0; i < 4; ++i) {
+        QLabel* panel = panels_[static_cast<std::size_t>(i)];
+        const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) +
+                           2 * panel->frameWidth() + 2 * panel->margin() + 8;
+        panel->setFixedWidth(std::max(kPanelWidths[i], needed));
+    }
 }
 
 void MainWindow::replaceSessionInfo(const AccountSetInfo& info) {
@@ -158,6 +173,9 @@ void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
 }
 
 bool MainWindow::chooseAccountSet() {
+    // Windows left open work on the open set's connection: they close first,
+    // asking about unsaved work, or the switch does not start.
+    if (!closeChildWindows()) return false;
     // The previous set stays open until another login succeeds.
     AccountSetWindow window(ui_, this,
                             set_ ? QString::fromStdString(set_->entry.code) : QString());
@@ -168,6 +186,17 @@ bool MainWindow::chooseAccountSet() {
     }
     if (!window.session() || !window.openedSet()) return false;
     adoptSession(std::move(*window.openedSet()), std::move(*window.session()));
+    // The function keys work at once: the window takes the keyboard back
+    // from the closed dialogs.
+    activateWindow();
+    raise();
+    navigator_->setFocus();
+    return true;
+}
+
+bool MainWindow::closeChildWindows() {
+    for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (dialog->isVisible() && !dialog->close()) return false;
     return true;
 }
 
@@ -210,7 +239,8 @@ void MainWindow::runCommand(const QString& command) {
         it->second(*this);
     } catch (const std::exception& e) {
         if (ui_.reportError)
-            ui_.reportError(this, QStringLiteral("Tmainform.%1--%2").arg(command, QString::fromUtf8(e.what())));
+            ui_.reportError(
+                this, QStringLiteral("Tmainform.%1--%2").arg(command, QString::fromUtf8(e.what())));
     }
 }
 
@@ -225,7 +255,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::onTick() {
     if (!session_ || !set_) return;
     const QDateTime now = QDateTime::currentDateTime();
-    const LocalTime t{now.date().year(), now.date().month(), now.date().day(),
+    const LocalTime t{now.date().year(), now.date().month(),  now.date().day(),
                       now.time().hour(), now.time().minute(), now.time().second()};
     if (auto due = reminderDue(settings_, t)) {
         showReminder(QString::fromStdString(settings_.reminderText),
@@ -253,13 +283,14 @@ void MainWindow::showReminder(const QString& text, int seconds) {
     popup->setMargin(16);
     popup->setStyleSheet(QStringLiteral("background: #fffbe6; border: 1px solid #c8a600;"));
     popup->adjustSize();
-    popup->move(mapToGlobal(QPoint(width() - popup->width() - 20, height() - popup->height() - 40)));
+    popup->move(
+        mapToGlobal(QPoint(width() - popup->width() - 20, height() - popup->height() - 40)));
     popup->show();
     QTimer::singleShot(seconds * 1000, popup, &QWidget::close);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (set_ && closeHandler && !closeHandler(*this)) {
+    if (!closeChildWindows() || (set_ && closeHandler && !closeHandler(*this))) {
         event->ignore();
         return;
     }

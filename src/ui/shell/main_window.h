@@ -22,7 +22,7 @@ class Navigator;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(UiContext& ui, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -67,13 +67,16 @@ public:
     void changePeriod();
     void changeOperator();
     void stopTimers() { tick_.stop(); }
+    // Closes the windows left open beside the main window (each may ask about
+    // unsaved work); false when one stays open.
+    bool closeChildWindows();
     UiContext& ui() { return ui_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildStatusBar();
     void onTick();

@@ -43,10 +43,14 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     stack_ = new QStackedWidget(this);
     const auto& pages = navigatorPages();
     for (int p = 0; p < static_cast<int>(pages.size()); ++p) {
-        auto* button = new QPushButton(QString::fromUtf8(pages[p].button.data(),
-                                                         static_cast<int>(pages[p].button.size())),
-                                       this);
+        auto* button = new QPushButton(
+            QString::fromUtf8(pages[p].button.data(), static_cast<int>(pages[p].button.size())),
+            this);
         button->setMinimumHeight(32);
+        // The caption keeps its underlined letter, but Alt+letter belongs to
+        // the menu of the same name: with two owners of the key the first
+        // press would only move the focus to the button.
+        button->setShortcut(QKeySequence());
         connect(button, &QPushButton::clicked, this, [this, p] { showPage(p); });
         buttonRow->addWidget(button);
         pageButtons_.push_back(button);
@@ -56,7 +60,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
         std::vector<QToolButton*> items;
         int index = 0;
         for (const auto& item : pages[p].items) {
-            const QString label = QString::fromUtf8(item.label.data(), static_cast<int>(item.label.size()));
+            const QString label =
+                QString::fromUtf8(item.label.data(), static_cast<int>(item.label.size()));
             const QString command =
                 QString::fromUtf8(item.command.data(), static_cast<int>(item.command.size()));
             auto* tool = new QToolButton(pageWidget);
@@ -67,7 +72,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
             tool->setAutoRaise(true);
             tool->setMinimumSize(130, 96);
             tool->setProperty("command", command);
-            connect(tool, &QToolButton::clicked, this, [this, command] { emit commandRequested(command); });
+            connect(tool, &QToolButton::clicked, this,
+                    [this, command] { emit commandRequested(command); });
             grid->addWidget(tool, index / 5, index % 5);
             items.push_back(tool);
             ++index;
@@ -85,14 +91,16 @@ void Navigator::showPage(int page) {
     page_ = page;
     stack_->setCurrentIndex(page);
     for (int i = 0; i < static_cast<int>(pageButtons_.size()); ++i)
-        pageButtons_[i]->setStyleSheet(i == page ? QStringLiteral("background-color: #2ecc40; color: white; font-weight: bold")
-                                                 : QString());
+        pageButtons_[i]->setStyleSheet(
+            i == page ? QStringLiteral("background-color: #2ecc40; color: white; font-weight: bold")
+                      : QString());
 }
 
 bool Navigator::runFunctionKey(int key) {
     const NavigatorItem* item = itemForKey(navigatorPages().at(page_), key);
     if (!item) return false;
-    emit commandRequested(QString::fromUtf8(item->command.data(), static_cast<int>(item->command.size())));
+    emit commandRequested(
+        QString::fromUtf8(item->command.data(), static_cast<int>(item->command.size())));
     return true;
 }
 

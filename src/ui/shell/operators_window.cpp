@@ -1,5 +1,6 @@
 #include "ui/shell/operators_window.h"
 
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 #include <QCheckBox>
@@ -146,7 +147,12 @@ void OperatorsWindow::clearPassword() {
 
 RightsEditor::RightsEditor(UiContext& ui, Database& db, const Session& session, OperatorDraft draft,
                            QWidget* parent)
-    : QDialog(parent), ui_(ui), db_(db), session_(session), draft_(std::move(draft)) {
+    : QDialog(parent),
+      ui_(ui),
+      db_(db),
+      session_(session),
+      original_(draft),
+      draft_(std::move(draft)) {
     setWindowTitle(QStringLiteral("修改及授权"));
     name_ = new QLineEdit(qs(draft_.name), this);
     name_->setMaxLength(static_cast<int>(kMaxOperatorNameChars));
@@ -184,7 +190,7 @@ RightsEditor::RightsEditor(UiContext& ui, Database& db, const Session& session, 
     connect(all, &QPushButton::clicked, this, [this] { setAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { setAll(false); });
     connect(ok, &QPushButton::clicked, this, &RightsEditor::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     name_->setFocus();
 }
 
@@ -193,17 +199,34 @@ void RightsEditor::setAll(bool on) {
     for (QCheckBox* b : boxes_) b->setChecked(on);
 }
 
-void RightsEditor::confirm() {
+OperatorDraft RightsEditor::edited() const {
     OperatorDraft d = draft_;
     d.name = name_->text().toStdString();
     if (password_->isModified()) d.password = password_->text().toStdString();
     for (int i = 0; i < kRightCount; ++i) d.flags[i] = boxes_[i]->isChecked();
+    return d;
+}
+
+void RightsEditor::confirm() {
+    if (save()) accept();
+}
+
+void RightsEditor::reject() {
+    const OperatorDraft d = edited();
+    const bool changed =
+        d.name != original_.name || d.password != original_.password || d.flags != original_.flags;
+    bool saved = false;
+    if (!mayClose(ui_.boxes, this, changed, [&] { return saved = save(); })) return;
+    if (saved)
+        accept();
+    else
+        QDialog::reject();
+}
+
+bool RightsEditor::save() {
     try {
-        const Outcome r = saveOperator(db_, d, ui_.boxes.asker(this), session_.operatorName);
-        if (r.ok) {
-            accept();
-            return;
-        }
+        const Outcome r = saveOperator(db_, edited(), ui_.boxes.asker(this), session_.operatorName);
+        if (r.ok) return true;
         if (!r.message.empty()) ui_.boxes.info(this, qs(r.message));
         name_->setFocus();
     } catch (const std::exception& e) {
@@ -211,6 +234,7 @@ void RightsEditor::confirm() {
             ui_.reportError(this,
                             QStringLiteral("Tczyxx1.BitBtn1Click--") + QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 }  // namespace chenglan::ui

@@ -55,14 +55,20 @@ class RightsEditor : public QDialog {
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* passwordEdit() const { return password_; }
     QCheckBox* rightBox(int index) const { return boxes_[index]; }  // 0 = bz1
+    // Esc and the title bar ask before dropping changes; "取消" drops them.
+    void reject() override;
 
   private:
     void setAll(bool on);
     void confirm();
+    // Writes the operator; false (after saying why) when refused.
+    bool save();
+    OperatorDraft edited() const;
 
     UiContext& ui_;
     Database& db_;
     const Session& session_;
+    const OperatorDraft original_;
     OperatorDraft draft_;
     QLineEdit* name_;
     QLineEdit* password_;

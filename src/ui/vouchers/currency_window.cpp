@@ -1,5 +1,6 @@
 #include "ui/vouchers/currency_window.h"
 
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 #include <QFormLayout>
@@ -143,9 +144,21 @@ CurrencyEditor::CurrencyEditor(UiContext& ui, Database& db, std::optional<Curren
 
     connect(rate_, &QLineEdit::editingFinished, this, &CurrencyEditor::dropRateSign);
     connect(ok, &QPushButton::clicked, this, &CurrencyEditor::confirm);
-    // Nothing is written before "确定", so cancelling or closing discards the edit.
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Nothing is written before "确定": "取消" discards the edit.
+    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    shownName_ = name_->text();
+    shownRate_ = rate_->text();
     name_->setFocus();
+}
+
+void CurrencyEditor::reject() {
+    const bool changed = name_->text() != shownName_ || rate_->text() != shownRate_;
+    bool saved = false;
+    if (!mayClose(ui_.boxes, this, changed, [&] { return saved = save(); })) return;
+    if (saved)
+        accept();
+    else
+        QDialog::reject();
 }
 
 void CurrencyEditor::dropRateSign() {
@@ -154,6 +167,10 @@ void CurrencyEditor::dropRateSign() {
 }
 
 void CurrencyEditor::confirm() {
+    if (save()) accept();
+}
+
+bool CurrencyEditor::save() {
     dropRateSign();
     CurrencyEdit edit;
     if (current_) edit.oldName = current_->name;
@@ -163,8 +180,7 @@ void CurrencyEditor::confirm() {
         const Outcome r = saveCurrency(db_, edit);
         if (r.ok) {
             savedName_ = name_->text().trimmed().toStdString();
-            accept();
-            return;
+            return true;
         }
         ui_.boxes.information(this, qs(r.message), QString::fromUtf8(kCaptionCurrencyHint));
         (r.message == kMsgCurrencyRateInvalid ? rate_ : name_)->setFocus();
@@ -173,6 +189,7 @@ void CurrencyEditor::confirm() {
             ui_.reportError(this,
                             QStringLiteral("Tzw_wb1.BitBtn1Click--") + QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 }  // namespace chenglan::ui

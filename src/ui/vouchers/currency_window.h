@@ -53,15 +53,20 @@ class CurrencyEditor : public QDialog {
     QLineEdit* rateEdit() const { return rate_; }
     // The name as written on "确定".
     const std::string& savedName() const { return savedName_; }
+    // Esc and the title bar ask before dropping changes; "取消" drops them.
+    void reject() override;
 
   private:
     void dropRateSign();
     void confirm();
+    // Writes the row; false (after saying why) when refused.
+    bool save();
 
     UiContext& ui_;
     Database& db_;
     std::optional<Currency> current_;
     std::string savedName_;
+    QString shownName_, shownRate_;  // as the editor opened
     QLineEdit* name_;
     QLineEdit* rate_;
 };

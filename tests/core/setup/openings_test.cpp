@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings_import.h"
@@ -280,6 +281,37 @@ TEST_F(OpeningsTest, SaveWritesEveryFigureAndRefusesWhenRowsNoLongerMatch) {
     addAccount("1002002", "一般存款账户", "1002", 1, 1, 2);
     EXPECT_EQ(reloaded.save().message, kMsgSaveMismatch);
     EXPECT_TRUE(stored("ncye", "1001").isZero());
+}
+
+TEST_F(OpeningsTest, ModifiedUntilSavedAndOnlyByAChangedFigure) {
+    openNew(4);
+    db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
+    OpeningSet s = load();
+    EXPECT_FALSE(s.modified());
+    // The same figures again, or a refused edit, change nothing.
+    ASSERT_TRUE(s.setAmounts("1001", Money(), Money(), Money()).ok);
+    ASSERT_TRUE(s.setForeign("1403", Money(), Money(), Money()).ok);
+    ASSERT_TRUE(s.setQuantityOpening("1403", Money(), 0).ok);
+    EXPECT_FALSE(s.setAmounts("1002", yuan("1"), Money(), Money()).ok);
+    EXPECT_FALSE(s.modified());
+
+    using Edit = std::function<Outcome(OpeningSet&)>;
+    const Edit edits[] = {
+        [](OpeningSet& o) { return o.setAmounts("1001", Money(), yuan("0.01"), Money()); },
+        [](OpeningSet& o) { return o.setForeign("1403", Money(), Money(), yuan("2")); },
+        [](OpeningSet& o) { return o.setQuantityOpening("1403", Money(), 1); },
+    };
+    for (const Edit& edit : edits) {
+        ASSERT_TRUE(edit(s).ok);
+        EXPECT_TRUE(s.modified());
+        ASSERT_TRUE(s.save(false).ok);
+        EXPECT_FALSE(s.modified());
+    }
+    // A save that is refused keeps the edits unsaved.
+    ASSERT_TRUE(s.setAmounts("1001", yuan("5"), Money(), Money()).ok);
+    addAccount("1002002", "一般存款账户", "1002", 1, 1, 2);
+    EXPECT_EQ(s.save().message, kMsgSaveMismatch);
+    EXPECT_TRUE(s.modified());
 }
 
 TEST_F(OpeningsTest, QuantityOpeningRollsUpAndMovesTheBalanceByTheChange) {

@@ -66,9 +66,10 @@ TEST_F(LogFilterTest, ConditionsSelectAndOrderNewestFirst) {
         {"全体人员 is everyone", {"全体人员", {}, {}, ""}, {5, 4, 3, 7, 2, 1, 6}},
         {"unknown operator", {"张", {}, {}, ""}, {}},
         {"from a date's midnight", {"", ymd(2026, 5, 1), {}, ""}, {5, 4, 3, 7, 2, 1}},
-        // The end date counts up to its midnight: 00:00 is in, 08:30 is out.
-        {"to a date's midnight", {"", {}, ymd(2026, 5, 20), ""}, {3, 7, 2, 1, 6}},
-        {"one day", {"", ymd(2026, 5, 10), ymd(2026, 5, 10), ""}, {}},
+        // The end date counts whole: 00:00 and 08:30 are in, the next day is out.
+        {"through the end date", {"", {}, ymd(2026, 5, 20), ""}, {4, 3, 7, 2, 1, 6}},
+        {"one day", {"", ymd(2026, 5, 10), ymd(2026, 5, 10), ""}, {7, 2}},
+        {"the last minute of the day", {"", ymd(2026, 4, 30), ymd(2026, 4, 30), ""}, {6}},
         {"quote", {"", {}, {}, "O'Brien"}, {3}},
         {"lone quote", {"", {}, {}, "'"}, {3}},
         {"percent is literal", {"", {}, {}, "%"}, {4}},
@@ -81,13 +82,26 @@ TEST_F(LogFilterTest, ConditionsSelectAndOrderNewestFirst) {
         EXPECT_EQ(ids(filterOperationLog(db(), c.filter)), c.expected) << c.what;
 }
 
-TEST_F(LogFilterTest, DeletingUpToTodayKeepsTodaysEntriesAfterMidnight) {
+TEST_F(LogFilterTest, DeletingUpToTodayTakesAllOfTodayAndCountsFirst) {
     add(1, "张三", "yesterday", "2026-05-19 23:59");
     add(2, "张三", "at midnight", "2026-05-20 00:00");
     add(3, "张三", "a minute later", "2026-05-20 00:01");
-    add(4, "张三", "evening", "2026-05-20 18:00");
-    EXPECT_EQ(deleteOperationLog(db(), {"", ymd(2026, 4, 1), ymd(2026, 5, 20), ""}), 2);
-    EXPECT_EQ(remaining(), (Ids{4, 3}));
+    add(4, "张三", "evening", "2026-05-20 23:59");
+    add(5, "张三", "tomorrow", "2026-05-21 00:00");
+    const LogFilter upToToday{"", ymd(2026, 4, 1), ymd(2026, 5, 20), ""};
+    EXPECT_EQ(countOperationLog(db(), upToToday), 4);
+    EXPECT_EQ(remaining().size(), 5u);  // counting deletes nothing
+    EXPECT_EQ(deleteOperationLog(db(), upToToday), 4);
+    EXPECT_EQ(remaining(), (Ids{5}));
+    EXPECT_EQ(countOperationLog(db(), upToToday), 0);
+}
+
+TEST_F(LogFilterTest, TheProposedFilterShowsTodaysEntries) {
+    const year_month_day today = ymd(2026, 5, 20);
+    add(1, "张三", "系统登录", "2026-05-20 09:15");
+    add(2, "张三", "long ago", "2026-01-01 09:15");
+    const DateRange r = proposedFilterRange(today);
+    EXPECT_EQ(ids(filterOperationLog(db(), {"", r.from, r.to, ""})), Ids{1});
 }
 
 TEST_F(LogFilterTest, DeleteRemovesOnlyWhatTheKeywordMatches) {
