@@ -12,11 +12,13 @@ std::vector<PrintSource> buildSources() {
     return {
         {"sjlog",
          "上机日志",
+         "上机日志",
          {{"title", "内容", CellKind::Text},
           {"czy", "操作员", CellKind::Text},
           {"rq", "时间", CellKind::Date}}},
         {"kmzddy",
          "科目字典",
+         "科目字典维护",
          {{"itembm", "科目代码", CellKind::Text},
           {"itemmc", "科目名称", CellKind::Text},
           {"zl", "科目类别", CellKind::Integer},

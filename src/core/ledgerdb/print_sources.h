@@ -16,6 +16,9 @@ class Database;
 struct PrintSource {
     std::string name;   // `form` of the report table, e.g. "sjlog"
     std::string title;  // e.g. "上机日志"
+    // The main-menu command of the window that prints it: its right also
+    // covers the source's layouts.
+    std::string menuCommand;
     std::vector<DataColumn> columns;
 
     // A result set with these columns and no rows.
