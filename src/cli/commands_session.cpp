@@ -5,6 +5,8 @@
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
+#include "core/setup/chart.h"
+#include "core/setup/chart_list.h"
 #include "core/shell/command_catalog.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
@@ -128,22 +130,23 @@ int chartList(Context& ctx) {
     const auto level = ctx.args.intOption("level");
     if (level && (*level < 1 || *level > 6)) throw UsageError("--level takes 1 to 6");
     LoggedIn li = openAndLogin(ctx);
-    Statement st = li.set.db.prepare(
-        "SELECT itembm, itemmc, zl, jhd, kmjc, shortmc FROM iteminfo "
-        "WHERE ?1 IS NULL OR kmjc = ?1 ORDER BY itembm");
-    st.bind(1, level);
+    // The fields are those of the list window, so its print layouts find every column.
     TextTable t{{{.name = "code", .field = "itembm"},
                  {.name = "name", .field = "itemmc"},
                  {.name = "class", .kind = CellKind::Integer, .field = "zl"},
-                 {.name = "direction", .field = "jhd"},
+                 {.name = "direction", .field = "fx"},
                  {.name = "level", .kind = CellKind::Integer, .field = "kmjc"},
-                 {.name = "mnemonic", .field = "shortmc"}},
+                 {.name = "mnemonic", .field = "shortmc"},
+                 {.name = "auxiliary", .field = "fzhs"},
+                 {.name = "class_name", .field = "lb"}},
                 {}};
-    while (st.step())
-        t.rows.push_back({st.text(0), st.text(1), std::to_string(st.integer(2)),
-                          st.integer(3) == 1 ? "借" : "贷", std::to_string(st.integer(4)),
-                          st.text(5)});
-    emitListing(ctx, t, {"kmzddy", "科目字典", {}}, &li.set.db, li.set.entry.name);
+    for (const ChartListRow& r : readChartList(li.set.db)) {
+        if (level && r.level != *level) continue;
+        t.rows.push_back({r.code, r.name, std::to_string(r.accountClass), r.debit ? "借" : "贷",
+                          std::to_string(r.level), r.mnemonic, r.auxiliary,
+                          accountClassName(r.accountClass)});
+    }
+    emitListing(ctx, t, {kChartListSource, "科目字典", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 

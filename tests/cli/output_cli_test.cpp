@@ -178,6 +178,9 @@ TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
     EXPECT_TRUE(contains(text, "科目字典")) << text.substr(0, 400);
     EXPECT_TRUE(contains(text, "甲公司"));
     EXPECT_TRUE(contains(text, "库存现金"));
+    // Every column of the default layout is filled from the listing.
+    for (const char* filled : {"方向", "辅助核算", "科目类别", "资产", "负债", "贷"})
+        EXPECT_TRUE(contains(text, filled)) << filled;
 
     // Once the user's own layout is first, it is the one printed.
     writeFile(files_ / "names.rep", kNamesLayout);

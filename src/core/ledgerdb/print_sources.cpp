@@ -19,12 +19,11 @@ std::vector<PrintSource> buildSources() {
         {"kmzddy",
          "科目字典",
          "科目字典维护",
-         {{"itembm", "科目代码", CellKind::Text},
+         {{"itembm", "科目编码", CellKind::Text},
           {"itemmc", "科目名称", CellKind::Text},
-          {"zl", "科目类别", CellKind::Integer},
-          {"jhd", "余额方向", CellKind::Integer},
-          {"kmjc", "级次", CellKind::Integer},
-          {"shortmc", "助记代码", CellKind::Text}}},
+          {"fx", "方向", CellKind::Text},
+          {"fzhs", "辅助核算", CellKind::Text},
+          {"lb", "科目类别", CellKind::Text}}},
     };
 }
 
