@@ -8,8 +8,6 @@
 namespace chenglan::cli {
 namespace {
 
-constexpr const char* kAllowedCommand = "上机日志";
-
 std::string logHelp() {
     return "Usage (inside an account set: --set CODE --user NAME [--password P]):\n"
            "  log list                                        the whole log, newest first\n"
@@ -51,8 +49,7 @@ int logCommand(Context& ctx, const std::string& sub) {
     if (sub == "delete" && !ctx.args.option("operator") && !filter.from && !filter.to &&
         filter.keyword.empty())
         throw UsageError("log delete needs --operator, --from, --to or --keyword");
-    LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    LoggedIn li = openAndLogin(ctx);  // checks the right of 上机日志
     if (sub == "delete") {
         ctx.out << deleteOperationLog(li.set.db, filter) << '\n';
         return 0;

@@ -108,25 +108,29 @@ OutputTarget inspectOutputTarget(const fs::path& file) {
     OutputTarget target{OutputTargetKind::Missing, file, {}};
     std::error_code error;
     if (file.empty()) return {OutputTargetKind::Refused, file, "no file name"};
-    if (fs::is_symlink(fs::symlink_status(file, error))) {
-        target.path = fs::weakly_canonical(file, error);
-        if (error) return {OutputTargetKind::Refused, file, error.message()};
-    }
-    const fs::file_status status = fs::status(target.path, error);
+    const bool link = fs::is_symlink(fs::symlink_status(file, error));
+    const fs::file_status status = fs::status(file, error);  // of what a link names
     switch (status.type()) {
         case fs::file_type::not_found:
+            // A dangling link: the file is made where it points.
+            error.clear();
+            if (link) target.path = fs::weakly_canonical(file, error);
+            if (error) return {OutputTargetKind::Refused, file, error.message()};
             return target;
         case fs::file_type::regular:
             target.kind = OutputTargetKind::RegularFile;
+            if (link) target.path = fs::canonical(file, error);
+            if (error) return {OutputTargetKind::Refused, file, error.message()};
             return target;
         case fs::file_type::character:
         case fs::file_type::fifo:
+            // Opened by its own name: /dev/stdout names a pipe no path leads to.
             target.kind = OutputTargetKind::Stream;
             return target;
         case fs::file_type::directory:
-            return {OutputTargetKind::Refused, target.path, "it is a folder"};
+            return {OutputTargetKind::Refused, file, "it is a folder"};
         default:
-            return {OutputTargetKind::Refused, target.path,
+            return {OutputTargetKind::Refused, file,
                     error ? error.message() : "it is no regular file"};
     }
 }

@@ -1,7 +1,5 @@
 #include "core/setup/chart_list.h"
 
-#include <stdexcept>
-
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/setup/chart.h"
@@ -28,30 +26,17 @@ std::vector<ChartListRow> readChartList(Database& db) {
 }
 
 DataTable chartListTable(Database& db, int maxLevel) {
-    // The print source names the columns, so its layouts find every one.
-    const PrintSource* source = findPrintSource(kChartListSource);
-    if (!source) throw std::logic_error("the chart list has no print source");
-    DataTable t{source->columns, {}};
-    for (const ChartListRow& r : readChartList(db)) {
-        if (r.level > maxLevel) continue;
-        std::vector<Cell> cells;
-        for (const DataColumn& c : t.columns) {
-            if (c.name == "itembm")
-                cells.emplace_back(r.code);
-            else if (c.name == "itemmc")
-                cells.emplace_back(r.name);
-            else if (c.name == "fx")
-                cells.emplace_back(std::string(r.debit ? "借" : "贷"));
-            else if (c.name == "fzhs")
-                cells.emplace_back(r.auxiliary);
-            else if (c.name == "lb")
-                cells.emplace_back(accountClassName(r.accountClass));
-            else
-                throw std::logic_error("the chart list has no column " + c.name);
-        }
-        t.rows.push_back(std::move(cells));
-    }
-    return t;
+    std::vector<ChartListRow> rows = readChartList(db);
+    std::erase_if(rows, [maxLevel](const ChartListRow& r) { return r.level > maxLevel; });
+    return sourceTable(kChartListSource, rows,
+                       [](const ChartListRow& r, const std::string& field) -> std::optional<Cell> {
+                           if (field == "itembm") return r.code;
+                           if (field == "itemmc") return r.name;
+                           if (field == "fx") return std::string(r.debit ? "借" : "贷");
+                           if (field == "fzhs") return r.auxiliary;
+                           if (field == "lb") return accountClassName(r.accountClass);
+                           return std::nullopt;
+                       });
 }
 
 }  // namespace chenglan

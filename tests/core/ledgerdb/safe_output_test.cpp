@@ -102,6 +102,14 @@ TEST_F(SafeOutputTest, APipeIsWrittenInPlace) {
     writeOutputFile(pipe, "through the pipe");
     EXPECT_EQ(reader.get(), "through the pipe");
     EXPECT_TRUE(fs::is_fifo(pipe));
+
+    // Through a link, as /dev/stdout leads to a pipe.
+    const fs::path link = folder_ / "stdout";
+    fs::create_symlink(pipe, link);
+    auto again = std::async(std::launch::async, [&] { return readFile(pipe); });
+    writeOutputFile(link, "again");
+    EXPECT_EQ(again.get(), "again");
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace
