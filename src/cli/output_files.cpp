@@ -52,8 +52,8 @@ Cell typedCell(const std::string& text, CellKind kind) {
 void writeTextFile(const std::string& file, const std::string& text) {
     try {
         writeOutputFile(file, text);
-    } catch (const std::exception& e) {
-        throw CommandFailed("无法写入文件 " + file + ": " + e.what());
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + file + ": " + e.reason());
     }
 }
 
@@ -143,6 +143,8 @@ void emitListing(Context& ctx, const TextTable& table, const Listing& listing, D
         writePdf(composeReport(layout, data, variables, isoDate(localToday())), *file);
     } catch (const CommandFailed&) {
         throw;
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + *file + ": " + e.reason());
     } catch (const std::exception& e) {
         // Not a usage error even where the layout leaves no room for a row.
         throw CommandFailed("无法写入文件 " + *file + ": " + e.what());

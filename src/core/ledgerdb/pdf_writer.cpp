@@ -127,10 +127,10 @@ void writePdf(const RenderedReport& report, const std::filesystem::path& file) {
                                      " of the report has no size");
     writeOutputFile(file, [&](const std::filesystem::path& scratch) {
         std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        if (!out) throw OutputError("cannot create the file " + scratch.string());
+        if (!out) throw OutputError(file, "the file cannot be created");
         writePages(report, out);
         out.close();
-        if (!out) throw OutputError("cannot write the file " + file.string());
+        if (!out) throw OutputError(file, "the file cannot be written");
     });
 }
 

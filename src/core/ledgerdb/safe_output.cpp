@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail(const fs::path& file, std::string_view why) {
-    throw OutputError(fmt::format("cannot write {}: {}", file.string(), why));
+    throw OutputError(file, std::string(why));
 }
 
 fs::path scratchIn(const fs::path& folder, const fs::path& file) {
@@ -103,6 +103,10 @@ void writeStream(const OutputTarget& target, const fs::path& file,
 }
 
 }  // namespace
+
+OutputError::OutputError(const fs::path& file, std::string reason)
+    : std::runtime_error(fmt::format("cannot write {}: {}", file.string(), reason)),
+      reason_(std::move(reason)) {}
 
 OutputTarget inspectOutputTarget(const fs::path& file) {
     OutputTarget target{OutputTargetKind::Missing, file, {}};

@@ -17,9 +17,14 @@
 
 namespace chenglan {
 
+// "cannot write FILE: REASON"; the reason alone for messages that name the file.
 class OutputError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    OutputError(const std::filesystem::path& file, std::string reason);
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 enum class OutputTargetKind {
