@@ -15,7 +15,8 @@ std::string logHelp() {
            "  log delete [same options]                       prints the number deleted\n"
            "--to counts up to that date's midnight: later entries of that day are outside.\n"
            "--operator 全体人员 means everyone. The keyword is matched literally. log delete\n"
-           "asks nothing and needs at least one condition. All three need the right 管理上机日志.\n";
+           "asks nothing and needs at least one condition. All three need the right\n"
+           "管理上机日志.\n";
 }
 
 std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const std::string& name) {

@@ -22,7 +22,9 @@ class RightsCli : public testing::CliTest {
         std::ofstream(file("in.csv")) << "code,amount\n1001,1.00\n";
     }
     std::string file(const std::string& name) const { return (home_ / "files" / name).string(); }
-    testing::CliResult asNoRights(std::vector<std::string> args) { return inSet(std::move(args), "无权"); }
+    testing::CliResult asNoRights(std::vector<std::string> args) {
+        return inSet(std::move(args), "无权");
+    }
 };
 
 TEST_F(RightsCli, AnOperatorWithoutRightsIsRefusedEveryControlledCommand) {
