@@ -45,6 +45,7 @@ constexpr const char* kUsage =
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
     "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
+    "An existing --out file is replaced only after a Yes at the terminal or with --force.\n"
     "The program folder is --home DIR, else $CHENGLAN_HOME, else ~/.local/share/chenglan.\n"
     "The password may also come from $CHENGLAN_PASSWORD or a terminal prompt.\n"
     "Use COMMAND --help for the options of one command.\n";
@@ -93,7 +94,11 @@ void Context::check(const Outcome& outcome) {
 int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            const Terminal& terminal) {
     try {
-        Args args(argv, kValueOptions);
+        // --force (replace an existing --out file) goes with --out in every command.
+        std::vector<std::string> arguments(argv);
+        const bool force = Args(argv, kValueOptions).option("out").has_value() &&
+                           std::erase(arguments, "--force") > 0;
+        Args args(arguments, kValueOptions);
         const auto& words = args.positional();
         if (words.empty()) {
             if (args.flag("help")) {
@@ -105,10 +110,12 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         ProgramHome home = ProgramHome::resolve(args.option("home"));
         const Format format =
             parseFormat(args.option("format").value_or("table"), args.option("out").has_value());
-        Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder())};
+        Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder()), force};
         // A key change stopped part-way is completed before any file is opened.
         for (const auto& problem : finishInterruptedKeyChange(home))
-            err << "chenglan-cli: " << problem << '\n';
+            err << "chenglan-cli: " << problem << '
+';
+        if (!args.flag("help")) checkOutFile(ctx);
         if (words[0] == "set") return setCommand(ctx);
         if (words[0] == "key") return keyCommand(ctx);
         if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||

@@ -31,6 +31,10 @@ struct Context {
     std::ostream& err;
     const Terminal& terminal;
     ErrorLog errorLog;
+    bool replaceOutFile = false;  // --force: an existing --out file is replaced unasked
+    // The main-menu command whose window this command stands for; its right is
+    // checked at login. Empty = logging in is enough; none = not known, refused.
+    std::optional<std::string> menuCommand = std::nullopt;
 
     ErrorSink errorSink(const std::string& setName = {});
     // A question of an operation: --yes / --no, else the terminal, else the default.
@@ -49,8 +53,12 @@ struct LoggedIn {
     OpenedAccountSet set;
     Session session;
 };
-// Opens --set and logs --user in, as the account-set and operator windows do.
+// Opens --set and logs --user in, as the account-set and operator windows do,
+// and refuses an operator without the right of ctx.menuCommand.
 LoggedIn openAndLogin(Context& ctx);
+// The main-menu command whose right a session command needs (see
+// Context::menuCommand); nullopt for a command no window stands for.
+std::optional<std::string> menuCommandOf(const Args& args);
 // Refuses with "您没有使用授权！  " when the operator's rights do not cover the command.
 void requireCommand(const Session& session, std::string_view command);
 // Usage error for options outside `known` and the options every set command takes.

@@ -21,11 +21,13 @@ std::string layoutHelp() {
            "  layout export --source NAME --name LAYOUT --out FILE.rep\n"
            "  layout import --source NAME FILE.rep          named after FILE up to its first .\n"
            "  layout delete --source NAME --name LAYOUT [--yes]\n"
-           "The source is the window whose layouts they are, e.g. sjlog (上机日志) or kmzd\n"
-           "(科目字典); any name of up to 50 characters is taken, so a misspelt one simply\n"
-           "shows no layouts. --name picks the first layout of that name. Only a layout\n"
-           "with content can be exported. The ids are renumbered 1..n after every change.\n"
-           "A pdf of a listing prints through the first layout of its source.\n";
+           "The source is the window whose layouts they are, e.g. sjlog (上机日志) or kmzddy\n"
+           "(科目字典), and the operator needs that window's right; any name of up to 50\n"
+           "characters is taken, so a misspelt one simply shows no layouts. --name picks the\n"
+           "first layout of that name. Only a layout with content can be exported. The ids\n"
+           "are renumbered 1..n after every change. A layout is refused on import when a font\n"
+           "size, margin or width is out of range, a text is no valid UTF-8 or the page leaves\n"
+           "no room for a row. A pdf of a listing prints through the first layout of its source.\n";
 }
 
 std::string sourceOption(const Context& ctx) {

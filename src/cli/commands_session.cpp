@@ -4,6 +4,10 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/print_sources.h"
+#include "core/setup/chart.h"
+#include "core/setup/chart_list.h"
+#include "core/shell/command_catalog.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/rights.h"
@@ -33,11 +37,58 @@ LoggedIn openAndLogin(Context& ctx) {
     LoginResult r = login(set.db, ctx.home, set.entry.code, set.entry.name, set.info,
                           {op->id, ctx.password(), date});
     ctx.check(r.outcome);
+    // Fails closed: a command missing from the table below is refused.
+    if (!ctx.menuCommand) throw CommandFailed(kMsgNoRight);
+    if (!ctx.menuCommand->empty()) requireCommand(*r.session, *ctx.menuCommand);
     return {std::move(set), std::move(*r.session)};
 }
 
 void requireCommand(const Session& session, std::string_view command) {
+    // A misspelt command would pass commandAllowed as one no right controls.
+    bool known = false;
+    for (const auto& menu : mainMenu())
+        for (std::string_view c : menu.commands) known = known || c == command;
+    if (!known) throw std::logic_error("not a main-menu command: " + std::string(command));
     if (!commandAllowed(session.rights, command)) throw CommandFailed(kMsgNoRight);
+}
+
+namespace {
+
+// Each session command and the main-menu command of the window it stands
+// for; "*" covers every subcommand not listed before it.
+struct CommandRight {
+    std::string_view command, sub, menuCommand;
+};
+constexpr CommandRight kCommandRights[] = {
+    {"login", "*", ""},
+    {"chart", "*", "科目字典维护"},
+    {"log", "*", "上机日志"},
+    {"opening", "*", "科目年初数据"},
+    {"currency", "*", "外币种类设置 "},
+    {"operator", "passwd", "修改密码"},
+    {"operator", "*", "操作员及授权"},
+    {"backup", "*", "数据备份"},
+    {"restore", "*", "数据恢复"},
+    {"compact", "*", "数据库瘦身"},
+};
+
+}  // namespace
+
+std::optional<std::string> menuCommandOf(const Args& args) {
+    const auto& words = args.positional();
+    if (words.empty()) return std::nullopt;
+    const std::string& command = words[0];
+    const std::string sub = words.size() > 1 ? words[1] : "";
+    // A layout belongs to the print window of its source's window. A source
+    // no window of this program prints is open to every operator.
+    if (command == "layout") {
+        const PrintSource* source = findPrintSource(args.option("source").value_or(""));
+        return source ? source->menuCommand : std::string();
+    }
+    for (const auto& r : kCommandRights)
+        if (r.command == command && (r.sub == "*" || r.sub == sub))
+            return std::string(r.menuCommand);
+    return std::nullopt;
 }
 
 void rejectUnknownInSet(const Args& args, std::set<std::string> known) {
@@ -79,22 +130,23 @@ int chartList(Context& ctx) {
     const auto level = ctx.args.intOption("level");
     if (level && (*level < 1 || *level > 6)) throw UsageError("--level takes 1 to 6");
     LoggedIn li = openAndLogin(ctx);
-    Statement st = li.set.db.prepare(
-        "SELECT itembm, itemmc, zl, jhd, kmjc, shortmc FROM iteminfo "
-        "WHERE ?1 IS NULL OR kmjc = ?1 ORDER BY itembm");
-    st.bind(1, level);
+    // The fields are those of the list window, so its print layouts find every column.
     TextTable t{{{.name = "code", .field = "itembm"},
                  {.name = "name", .field = "itemmc"},
                  {.name = "class", .kind = CellKind::Integer, .field = "zl"},
-                 {.name = "direction", .field = "jhd"},
+                 {.name = "direction", .field = "fx"},
                  {.name = "level", .kind = CellKind::Integer, .field = "kmjc"},
-                 {.name = "mnemonic", .field = "shortmc"}},
+                 {.name = "mnemonic", .field = "shortmc"},
+                 {.name = "auxiliary", .field = "fzhs"},
+                 {.name = "class_name", .field = "lb"}},
                 {}};
-    while (st.step())
-        t.rows.push_back({st.text(0), st.text(1), std::to_string(st.integer(2)),
-                          st.integer(3) == 1 ? "借" : "贷", std::to_string(st.integer(4)),
-                          st.text(5)});
-    emitListing(ctx, t, {"kmzddy", "科目字典", {}}, &li.set.db, li.set.entry.name);
+    for (const ChartListRow& r : readChartList(li.set.db)) {
+        if (level && r.level != *level) continue;
+        t.rows.push_back({r.code, r.name, std::to_string(r.accountClass), r.debit ? "借" : "贷",
+                          std::to_string(r.level), r.mnemonic, r.auxiliary,
+                          accountClassName(r.accountClass)});
+    }
+    emitListing(ctx, t, {kChartListSource, "科目字典", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 
@@ -120,11 +172,15 @@ std::string sessionHelp() {
            "  chenglan-cli --set CODE --user NAME [--password P] [--date YYYY-MM-DD] login\n"
            "  chenglan-cli --set CODE --user NAME ... chart list [--level N]\n"
            "  chenglan-cli --set CODE --user NAME ... log list\n"
-           "Options: --format table|csv|json|xlsx|pdf [--out FILE]. Without --date the login date is proposed as the\n"
-           "operator window does. The password may come from $CHENGLAN_PASSWORD.\n";
+           "Options: --format table|csv|json|xlsx|pdf [--out FILE]. Without --date the login date "
+           "is proposed as the\n"
+           "operator window does. The password may come from $CHENGLAN_PASSWORD.\n"
+           "Every command needs the right of the window it stands for (chart list: 帐务基础资料,\n"
+           "log list: 管理上机日志).\n";
 }
 
 int sessionCommand(Context& ctx, const std::string& command) {
+    ctx.menuCommand = menuCommandOf(ctx.args);
     const auto& words = ctx.args.positional();
     const std::string sub = words.size() > 1 ? words[1] : "";
     if (command == "layout") return layoutCommand(ctx, sub);  // its own help, list included

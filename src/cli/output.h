@@ -68,6 +68,11 @@ void render(std::ostream& out, const TextTable& table, Format format);
 void emitListing(Context& ctx, const TextTable& table, const Listing& listing,
                  Database* db = nullptr, const std::string& accountSetName = {});
 
+// An existing --out file is replaced only with --force or a Yes at the
+// terminal; a folder or any other thing that is no file, device or pipe is
+// refused. Throws CommandFailed.
+void checkOutFile(Context& ctx);
+
 // The listing as a result set: cells typed by column kind (a text that does
 // not read as its kind stays text), fields and captions as described above.
 DataTable toDataTable(const TextTable& table, const std::string& source = {});

@@ -3,7 +3,6 @@
 // what the windows export and print.
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "cli/cli_context.h"
@@ -14,6 +13,7 @@
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/report_store.h"
+#include "core/ledgerdb/safe_output.h"
 #include "core/shell/login.h"
 
 namespace chenglan::cli {
@@ -50,10 +50,11 @@ Cell typedCell(const std::string& text, CellKind kind) {
 }
 
 void writeTextFile(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw CommandFailed("无法写入文件: " + file);
+    try {
+        writeOutputFile(file, text);
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + file + ": " + e.reason());
+    }
 }
 
 // The source's first layout, as the print window selects it on opening; a
@@ -74,6 +75,18 @@ ReportLayout printLayout(Database* db, const std::string& source, const std::str
 }
 
 }  // namespace
+
+void checkOutFile(Context& ctx) {
+    const auto file = ctx.args.option("out");
+    if (!file) return;
+    const OutputTarget target = inspectOutputTarget(*file);
+    if (target.kind == OutputTargetKind::Refused)
+        throw CommandFailed("无法写入文件 " + *file + ": " + target.problem);
+    if (target.kind != OutputTargetKind::RegularFile || ctx.replaceOutFile) return;
+    const std::string question = "文件“" + *file + "”已经存在，要替换它吗？";
+    if (!ctx.terminal.askYesNo || ctx.terminal.askYesNo(question, false) != true)
+        throw CommandFailed("文件“" + *file + "”已经存在，没有替换（加 --force 可替换它）。");
+}
 
 DataTable toDataTable(const TextTable& table, const std::string& source) {
     const PrintSource* printSource = source.empty() ? nullptr : findPrintSource(source);
@@ -130,6 +143,8 @@ void emitListing(Context& ctx, const TextTable& table, const Listing& listing, D
         writePdf(composeReport(layout, data, variables, isoDate(localToday())), *file);
     } catch (const CommandFailed&) {
         throw;
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + *file + ": " + e.reason());
     } catch (const std::exception& e) {
         // Not a usage error even where the layout leaves no room for a row.
         throw CommandFailed("无法写入文件 " + *file + ": " + e.what());

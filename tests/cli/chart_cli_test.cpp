@@ -19,11 +19,20 @@ class ChartCli : public testing::CliTest {
         ASSERT_EQ(createSet("A", 2026, 1).code, 0);
     }
 
-    // The csv line of one account in `chart list`, empty when it is missing.
+    // The csv line of one account in `chart list` up to its mnemonic (the
+    // auxiliary and class-name columns follow), empty when it is missing.
     std::string listed(const std::string& code) {
         std::istringstream in(admin({"chart", "list"}).out);
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(code + ",", 0) == 0) return line;
+            if (line.rfind(code + ",", 0) == 0) {
+                int separators = 0;
+                bool quoted = false;
+                for (std::size_t i = 0; i < line.size(); ++i) {
+                    if (line[i] == '"') quoted = !quoted;
+                    if (line[i] == ',' && !quoted && ++separators == 6) return line.substr(0, i);
+                }
+                return line;
+            }
         return {};
     }
     void addVoucherLine(const std::string& code) {

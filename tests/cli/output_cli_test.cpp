@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -177,6 +178,9 @@ TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
     EXPECT_TRUE(contains(text, "科目字典")) << text.substr(0, 400);
     EXPECT_TRUE(contains(text, "甲公司"));
     EXPECT_TRUE(contains(text, "库存现金"));
+    // Every column of the default layout is filled from the listing.
+    for (const char* filled : {"方向", "辅助核算", "科目类别", "资产", "负债", "贷"})
+        EXPECT_TRUE(contains(text, filled)) << filled;
 
     // Once the user's own layout is first, it is the one printed.
     writeFile(files_ / "names.rep", kNamesLayout);
@@ -269,6 +273,102 @@ TEST_F(OutputCli, LayoutRefusals) {
     };
     for (const auto& c : cases) EXPECT_EQ(admin(c.args).code, c.code) << c.args.back();
     EXPECT_EQ(layouts("sjlog"), "id,name,has_content\n1,系统提供模板,yes\n");
+}
+
+TEST_F(OutputCli, LayoutImportRefusesWhatCannotPrintAndPrintingGoesOn) {
+    const struct {
+        const char* body;
+        const char* why;
+    } cases[] = {
+        {"title.font.size=1000\n", "title.font.size must be 1 to 72 points"},
+        {"body.font.size=1e9\n", "body.font.size must be 1 to 72 points"},
+        {"margin.top=150\nmargin.bottom=150\n", "no printable area"},
+        {"[column]\nwidth=1e9\n", "width must be"},
+        {"title=\xff\xfe\xc3(ab\n", "not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        writeFile(files_ / "bad.rep", std::string("CHENGLAN-REPORT 1\n") + c.body);
+        const auto r = admin({"layout", "import", "--source", "kmzddy", file("bad.rep")});
+        EXPECT_EQ(r.code, 1) << c.body;
+        EXPECT_TRUE(contains(r.err, c.why)) << r.err;
+    }
+    EXPECT_EQ(layouts("kmzddy"), "id,name,has_content\n1,系统提供模板,yes\n");
+    const auto printed = admin({"--format", "pdf", "--out", file("chart.pdf"), "chart", "list"});
+    EXPECT_EQ(printed.code, 0) << printed.err;
+}
+
+TEST_F(OutputCli, AnExistingOutFileIsReplacedOnlyWhenAllowed) {
+    const std::string target = file("sets.csv");
+    const std::string listing = "code,name,current\nX001,甲公司,\n";
+    auto answering = [](std::optional<bool> answer) {
+        Terminal t;
+        t.askYesNo = [answer](const std::string&, bool) { return answer; };
+        return t;
+    };
+    writeFile(target, "keep");
+    struct Case {
+        std::vector<std::string> extra;
+        Terminal terminal;
+        int code;
+        std::string content;
+    };
+    const Case cases[] = {
+        {{}, {}, 1, "keep"},                       // no terminal to ask
+        {{}, answering(false), 1, "keep"},         // asked, No
+        {{}, answering(std::nullopt), 1, "keep"},  // asked, no answer
+        {{"--yes"}, {}, 1, "keep"},                // --yes answers no file question
+        {{}, answering(true), 0, listing},
+        {{"--force"}, {}, 0, listing},
+    };
+    for (const auto& c : cases) {
+        writeFile(target, "keep");
+        std::vector<std::string> args{"--format", "csv", "--out", target, "set", "list"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = run(args, c.terminal);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(readFile(target), c.content);
+        if (c.code == 1) {
+            EXPECT_TRUE(contains(r.err, "已经存在")) << r.err;
+        }
+    }
+
+    // The same for a spreadsheet and a layout file.
+    writeFile(file("log.xlsx"), "keep");
+    EXPECT_EQ(admin({"--format", "xlsx", "--out", file("log.xlsx"), "log", "list"}).code, 1);
+    EXPECT_EQ(readFile(file("log.xlsx")), "keep");
+    EXPECT_EQ(admin({"--format", "xlsx", "--out", file("log.xlsx"), "--force", "log", "list"}).code,
+              0);
+    EXPECT_EQ(readSheet(file("log.xlsx")).at("B1").text, "上机日志");
+    writeFile(file("s.rep"), "keep");
+    EXPECT_EQ(admin({"layout", "export", "--source", "sjlog", "--name", "系统提供模板", "--out",
+                     file("s.rep")})
+                  .code,
+              1);
+    EXPECT_EQ(readFile(file("s.rep")), "keep");
+}
+
+TEST_F(OutputCli, WriteErrorsFailAndNothingButFilesIsReplaced) {
+    // A folder is refused whatever the format.
+    for (const char* format : {"csv", "xlsx", "pdf"}) {
+        const auto r =
+            admin({"--format", format, "--out", files_.string(), "--force", "log", "list"});
+        EXPECT_EQ(r.code, 1) << format;
+        EXPECT_TRUE(fs::is_directory(files_));
+    }
+    const fs::path full = "/dev/full";
+    if (!fs::is_character_file(full)) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--format", "csv", "--out", full.string(), "log", "list"},
+        {"--format", "xlsx", "--out", full.string(), "log", "list"},
+        {"--format", "pdf", "--out", full.string(), "log", "list"},
+        {"layout", "export", "--source", "sjlog", "--name", "系统提供模板", "--out", full.string()},
+        {"chart", "export", "--out", full.string()},
+    };
+    for (const auto& args : commands) {
+        const auto r = admin(args);
+        EXPECT_EQ(r.code, 1) << args[1] << " " << r.err;
+        EXPECT_TRUE(fs::is_character_file(full)) << args[1];
+    }
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "core/ledgerdb/safe_output.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <locale.h>
@@ -202,11 +203,6 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const DataTable& ta
     }
 }
 
-std::filesystem::path partialFileBeside(const std::filesystem::path& file) {
-    std::random_device random;
-    return file.parent_path() / fmt::format(".{}.{:08x}.part", file.filename().string(), random());
-}
-
 }  // namespace
 
 void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
@@ -215,9 +211,8 @@ void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
 
     // Written under a private name first: a failed export leaves the previous
     // file intact, and the spreadsheet program never sees half a file.
-    const std::filesystem::path partial = partialFileBeside(file);
     const ClassicNumbers classicNumbers;
-    try {
+    writeOutputFile(file, [&](const std::filesystem::path& partial) {
         WorkbookOwner owner{workbook_new(partial.string().c_str())};
         if (!owner.workbook) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
         lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, "Sheet1");
@@ -226,12 +221,7 @@ void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
         lxw_workbook* workbook = owner.workbook;
         owner.workbook = nullptr;  // closing frees it, whether or not saving succeeds
         check(workbook_close(workbook));
-        std::filesystem::rename(partial, file);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw;
-    }
+    });
 }
 
 std::filesystem::path gridExportFile(const std::filesystem::path& programFolder) {

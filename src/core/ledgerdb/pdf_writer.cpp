@@ -3,12 +3,12 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include "core/ledgerdb/safe_output.h"
+
 #include <fstream>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace chenglan {
 namespace {
@@ -33,12 +33,6 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
     auto* out = static_cast<std::ofstream*>(closure);
     out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
     return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-std::filesystem::path tempPathBeside(const std::filesystem::path& file) {
-    std::random_device random;
-    return file.parent_path() /
-           (file.filename().string() + ".tmp" + std::to_string(random() % 1000000u));
 }
 
 Owned<PangoLayout> makeLayout(cairo_t* cr) {
@@ -131,27 +125,13 @@ void writePdf(const RenderedReport& report, const std::filesystem::path& file) {
         if (!(report.pages[i].width > 0 && report.pages[i].height > 0))
             throw std::runtime_error("page " + std::to_string(i + 1) +
                                      " of the report has no size");
-    const std::filesystem::path folder =
-        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        throw std::runtime_error("the folder does not exist: " + folder.string());
-
-    const std::filesystem::path temp = tempPathBeside(file);
-    try {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot create the file " + temp.string());
+    writeOutputFile(file, [&](const std::filesystem::path& scratch) {
+        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+        if (!out) throw OutputError(file, "the file cannot be created");
         writePages(report, out);
         out.close();
-        if (!out) throw std::runtime_error("cannot write the file " + temp.string());
-        std::filesystem::rename(temp, file);
-    } catch (const std::filesystem::filesystem_error& e) {
-        std::filesystem::remove(temp, error);
-        throw std::runtime_error("cannot replace " + file.string() + ": " + e.code().message());
-    } catch (...) {
-        std::filesystem::remove(temp, error);
-        throw;
-    }
+        if (!out) throw OutputError(file, "the file cannot be written");
+    });
 }
 
 }  // namespace chenglan

@@ -12,17 +12,18 @@ std::vector<PrintSource> buildSources() {
     return {
         {"sjlog",
          "上机日志",
+         "上机日志",
          {{"title", "内容", CellKind::Text},
           {"czy", "操作员", CellKind::Text},
           {"rq", "时间", CellKind::Date}}},
         {"kmzddy",
          "科目字典",
-         {{"itembm", "科目代码", CellKind::Text},
+         "科目字典维护",
+         {{"itembm", "科目编码", CellKind::Text},
           {"itemmc", "科目名称", CellKind::Text},
-          {"zl", "科目类别", CellKind::Integer},
-          {"jhd", "余额方向", CellKind::Integer},
-          {"kmjc", "级次", CellKind::Integer},
-          {"shortmc", "助记代码", CellKind::Text}}},
+          {"fx", "方向", CellKind::Text},
+          {"fzhs", "辅助核算", CellKind::Text},
+          {"lb", "科目类别", CellKind::Text}}},
     };
 }
 

@@ -13,8 +13,6 @@
 namespace chenglan {
 namespace {
 
-constexpr double kPointMm = 0.3528;
-constexpr double kLineFactor = 1.6;
 constexpr double kCellPadding = 1.0;  // mm between a cell's border and its text
 
 // ---- totals ----
@@ -246,10 +244,6 @@ class Composer {
 };
 
 }  // namespace
-
-double lineHeight(const PageFont& font) {
-    return std::max(0.1, std::round(font.pointSize * kPointMm * kLineFactor * 10) / 10);
-}
 
 std::string substituteVariables(std::string_view text, const ReportVariables& variables) {
     std::string out;

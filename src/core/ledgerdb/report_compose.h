@@ -25,10 +25,6 @@ inline constexpr std::string_view kPageCountVariable = "总页数";
 inline constexpr std::string_view kPrintDateVariable = "打印日期";
 inline constexpr std::string_view kAccountSetNameVariable = "帐套名称";
 
-// Height in mm of one line of text: the font's size in mm times a line factor
-// of 1.6, in whole tenths of a millimetre.
-double lineHeight(const PageFont& font);
-
 // Replaces each {name} found in `variables` by its value (the first match), inserted verbatim and
 // not scanned again; an unknown {name} and a lone brace stay as written.
 std::string substituteVariables(std::string_view text, const ReportVariables& variables);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -12,6 +13,92 @@ namespace chenglan {
 namespace {
 
 constexpr std::string_view kMagic = "CHENGLAN-REPORT";
+constexpr double kPointMm = 0.3528;
+constexpr double kLineFactor = 1.6;
+
+// ---- limits ----
+
+// Characters in strict UTF-8 text; nullopt when it is not (overlong forms,
+// surrogates and code points above U+10FFFF included).
+std::optional<std::size_t> utf8Chars(std::string_view s) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++chars) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) {
+            len = 1, cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2, cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3, cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4, cp = c & 0x07u;
+        } else {
+            return std::nullopt;
+        }
+        if (i + len > s.size()) return std::nullopt;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0u) != 0x80u) return std::nullopt;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        i += len;
+    }
+    return chars;
+}
+
+// Each returns what is wrong with a value, or nothing. Texts may hold tabs and
+// line breaks (the format escapes them), no other control characters.
+std::string textProblem(std::string_view text, std::size_t maxChars) {
+    const auto chars = utf8Chars(text);
+    if (!chars) return "is not valid UTF-8 text";
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
+            return "holds a control character";
+    if (*chars > maxChars) return fmt::format("is longer than {} characters", maxChars);
+    return {};
+}
+
+std::string fontSizeProblem(double points) {
+    if (points >= kMinFontPoints && points <= kMaxFontPoints) return {};
+    return fmt::format("must be {} to {} points", kMinFontPoints, kMaxFontPoints);
+}
+
+std::string marginProblem(double mm) {
+    if (mm >= 0 && mm <= kMaxMarginMm) return {};
+    return fmt::format("must be 0 to {} mm", kMaxMarginMm);
+}
+
+std::string widthProblem(double mm) {
+    if (mm > 0 && mm <= kMaxColumnWidthMm) return {};
+    return fmt::format("must be more than 0 and at most {} mm", kMaxColumnWidthMm);
+}
+
+// A line as a message quotes it: cut short, bytes that are no UTF-8 shown as '?'.
+std::string quotedExcerpt(std::string_view line) {
+    constexpr std::size_t kMaxQuoted = 60;
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < line.size() && chars < kMaxQuoted; ++chars) {
+        std::size_t len = 1;
+        while (len <= 4 && i + len <= line.size() && !utf8Chars(line.substr(i, len))) ++len;
+        if (len > 4 || i + len > line.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(line[i]);
+        out += (len == 1 && (c < 0x20 || c == 0x7F)) ? '?' : line[i];
+        if (len > 1) out.append(line.substr(i + 1, len - 1));
+        i += len;
+    }
+    if (chars == kMaxQuoted && out.size() < line.size()) out += "…";
+    return out;
+}
 
 // ---- writing ----
 
@@ -133,7 +220,16 @@ class Parser {
 
     [[noreturn]] void fail(std::string_view why) const {
         throw std::invalid_argument(
-            fmt::format("report layout, line {}: {}: \"{}\"", lineNo_, why, line_));
+            fmt::format("report layout, line {}: {}: \"{}\"", lineNo_, why, quotedExcerpt(line_)));
+    }
+
+    // Fails naming the key when a check found a problem.
+    void check(std::string_view key, const std::string& problem) const {
+        if (!problem.empty()) fail(fmt::format("{} {}", key, problem));
+    }
+    std::string text(std::string_view key, std::size_t maxChars) const {
+        check(key, textProblem(value_, maxChars));
+        return value_;
     }
 
     bool nextLine() {
@@ -144,6 +240,7 @@ class Parser {
         if (line_.ends_with('\r')) line_.remove_suffix(1);
         pos_ = end + 1;
         ++lineNo_;
+        if (!utf8Chars(line_)) fail("not valid UTF-8 text");
         return true;
     }
 
@@ -177,6 +274,8 @@ class Parser {
         if (line_.back() != ']') fail("expected [section]");
         const std::string_view name = trim(line_.substr(1, line_.size() - 2));
         if (name == "column") {
+            if (layout_.columns.size() >= kMaxColumns)
+                fail(fmt::format("more than {} columns", kMaxColumns));
             section_ = Section::Column;
             layout_.columns.emplace_back();
         } else {
@@ -221,6 +320,12 @@ class Parser {
         return v;
     }
 
+    double margin(std::string_view key) const {
+        const double mm = asNumber();
+        check(key, marginProblem(mm));
+        return mm;
+    }
+
     bool asBool() const {
         if (value_ == "1" || value_ == "true") return true;
         if (value_ == "0" || value_ == "false") return false;
@@ -236,15 +341,17 @@ class Parser {
 
     // Reads key suffixes ".font.family", ".font.size", ".font.bold"; false
     // when the suffix is none of them.
-    bool fontKey(std::string_view suffix, PageFont& font) const {
-        if (suffix == ".font.family")
-            font.family = value_;
-        else if (suffix == ".font.size")
+    bool fontKey(std::string_view key, std::string_view suffix, PageFont& font) const {
+        if (suffix == ".font.family") {
+            font.family = text(key, kMaxNameChars);
+        } else if (suffix == ".font.size") {
             font.pointSize = asNumber();
-        else if (suffix == ".font.bold")
+            check(key, fontSizeProblem(font.pointSize));
+        } else if (suffix == ".font.bold") {
             font.bold = asBool();
-        else
+        } else {
             return false;
+        }
         return true;
     }
 
@@ -288,23 +395,23 @@ class Parser {
             else
                 fail("expected portrait or landscape");
         } else if (key == "margin.top") {
-            layout_.margins.top = asNumber();
+            layout_.margins.top = margin(key);
         } else if (key == "margin.bottom") {
-            layout_.margins.bottom = asNumber();
+            layout_.margins.bottom = margin(key);
         } else if (key == "margin.left") {
-            layout_.margins.left = asNumber();
+            layout_.margins.left = margin(key);
         } else if (key == "margin.right") {
-            layout_.margins.right = asNumber();
+            layout_.margins.right = margin(key);
         } else if (key == "title.everyPage") {
             layout_.titleOnEveryPage = asBool();
         } else if (key.starts_with("body.")) {
-            fontKey(key.substr(4), layout_.bodyFont);
+            fontKey(key, key.substr(4), layout_.bodyFont);
         } else if (key == "columnHeaders.repeat") {
             layout_.repeatColumnHeaders = asBool();
         } else if (key == "total") {
             layout_.totalRow = asBool();
         } else if (key == "total.caption") {
-            layout_.totalCaption = value_;
+            layout_.totalCaption = text(key, kMaxNameChars);
         } else if (key == "grid") {
             layout_.gridLines = asBool();
         } else {
@@ -312,28 +419,30 @@ class Parser {
             LayoutText* line = textLine(key, suffix);
             if (!line) return;  // unknown key
             if (suffix.empty())
-                line->text = value_;
+                line->text = text(key, kMaxLineChars);
             else if (suffix == ".align")
                 line->align = asAlign();
             else
-                fontKey(suffix, line->font);
+                fontKey(key, suffix, line->font);
         }
     }
 
     void columnKey(std::string_view key) {
         LayoutColumn& c = layout_.columns.back();
-        if (key == "field")
-            c.field = value_;
-        else if (key == "caption")
-            c.caption = value_;
-        else if (key == "width")
+        if (key == "field") {
+            c.field = text(key, kMaxNameChars);
+        } else if (key == "caption") {
+            c.caption = text(key, kMaxNameChars);
+        } else if (key == "width") {
             c.width = asNumber();
-        else if (key == "align")
+            check(key, widthProblem(c.width));
+        } else if (key == "align") {
             c.align = asAlign();
-        else if (key == "format")
-            c.format = value_;
-        else if (key == "sum")
+        } else if (key == "format") {
+            c.format = text(key, kMaxNameChars);
+        } else if (key == "sum") {
             c.sum = asBool();
+        }
     }
 
     std::string_view text_;
@@ -391,27 +500,58 @@ double ReportLayout::pageHeight() const {
     return orientation == Orientation::Portrait ? d.height : d.width;
 }
 
+double lineHeight(const PageFont& font) {
+    return std::max(0.1, std::round(font.pointSize * kPointMm * kLineFactor * 10) / 10);
+}
+
 void validateLayout(const ReportLayout& layout) {
     auto bad = [](const std::string& why) { throw std::invalid_argument("report layout: " + why); };
+    auto check = [&](const std::string& what, const std::string& problem) {
+        if (!problem.empty()) bad(what + " " + problem);
+    };
     if (layout.headers.size() > kMaxHeaderLines)
         bad(fmt::format("more than {} header lines", kMaxHeaderLines));
     if (layout.footers.size() > kMaxFooterLines)
         bad(fmt::format("more than {} footer lines", kMaxFooterLines));
+    if (layout.columns.size() > kMaxColumns) bad(fmt::format("more than {} columns", kMaxColumns));
     const auto& m = layout.margins;
-    for (double v : {m.top, m.bottom, m.left, m.right})
-        if (!std::isfinite(v) || v < 0) bad("a margin is negative");
+    check("the top margin", marginProblem(m.top));
+    check("the bottom margin", marginProblem(m.bottom));
+    check("the left margin", marginProblem(m.left));
+    check("the right margin", marginProblem(m.right));
     if (!positive(layout.printableWidth()) || !positive(layout.printableHeight()))
         bad("the margins leave no printable area");
-    auto checkFont = [&](const PageFont& f, std::string_view what) {
-        if (!positive(f.pointSize))
-            bad(fmt::format("the font size of the {} is not positive", what));
+    auto checkFont = [&](const PageFont& f, const std::string& what) {
+        check("the font size of the " + what, fontSizeProblem(f.pointSize));
+        check("the font of the " + what, textProblem(f.family, kMaxNameChars));
     };
-    checkFont(layout.title.font, "title");
+    auto checkLine = [&](const LayoutText& line, const std::string& what) {
+        check("the " + what, textProblem(line.text, kMaxLineChars));
+        checkFont(line.font, what);
+    };
+    checkLine(layout.title, "title");
+    for (std::size_t i = 0; i < layout.headers.size(); ++i)
+        checkLine(layout.headers[i], fmt::format("header line {}", i + 1));
+    for (std::size_t i = 0; i < layout.footers.size(); ++i)
+        checkLine(layout.footers[i], fmt::format("footer line {}", i + 1));
     checkFont(layout.bodyFont, "body");
-    for (const auto& h : layout.headers) checkFont(h.font, "header");
-    for (const auto& f : layout.footers) checkFont(f.font, "footer");
-    for (const auto& c : layout.columns)
-        if (!positive(c.width)) bad(fmt::format("column \"{}\" has no positive width", c.field));
+    check("the total caption", textProblem(layout.totalCaption, kMaxNameChars));
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        const auto& c = layout.columns[i];
+        const std::string what = fmt::format("column {}", i + 1);
+        check("the field of " + what, textProblem(c.field, kMaxNameChars));
+        check("the caption of " + what, textProblem(c.caption, kMaxNameChars));
+        check("the format of " + what, textProblem(c.format, kMaxNameChars));
+        check(fmt::format("the width of {} ({})", what, c.field), widthProblem(c.width));
+    }
+    // At least one row must fit on the first page and on every later one.
+    const double row = lineHeight(layout.bodyFont);
+    double fixed = row * (layout.columns.empty() ? 0 : 1);  // the column headings
+    for (const auto& h : layout.headers) fixed += lineHeight(h.font);
+    for (const auto& f : layout.footers) fixed += lineHeight(f.font);
+    const double title = layout.title.text.empty() ? 0 : lineHeight(layout.title.font);
+    if (layout.printableHeight() - fixed - title < row - 1e-9)
+        bad("the title, header and footer lines leave no room for a row");
 }
 
 std::string serialize(const ReportLayout& layout) {

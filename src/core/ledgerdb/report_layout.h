@@ -53,6 +53,13 @@ namespace chenglan {
 constexpr int kReportFormatVersion = 1;
 constexpr std::size_t kMaxHeaderLines = 3;
 constexpr std::size_t kMaxFooterLines = 2;
+// What a layout may hold, so that every layout that loads can also print.
+constexpr double kMinFontPoints = 1, kMaxFontPoints = 72;
+constexpr double kMaxMarginMm = 200;
+constexpr double kMaxColumnWidthMm = 1000;
+constexpr std::size_t kMaxColumns = 200;
+constexpr std::size_t kMaxLineChars = 500;  // title, header and footer texts
+constexpr std::size_t kMaxNameChars = 100;  // field, caption, format, font family, total caption
 
 enum class PaperSize { A4, A5, B5, Letter };
 enum class Orientation { Portrait, Landscape };
@@ -111,15 +118,23 @@ struct PaperDimensions {
 };
 PaperDimensions paperDimensions(PaperSize paper);
 
+// Height in mm of one line of text: the font's size in mm times a line factor
+// of 1.6, in whole tenths of a millimetre.
+double lineHeight(const PageFont& font);
+
 // Throws std::invalid_argument naming the first thing that cannot be printed:
-// too many header or footer lines, a non-positive width or font size, negative
-// margins, margins that leave no printable area.
+// too many header or footer lines or columns, a width, font size or margin
+// outside the limits above, margins that leave no printable area or no room
+// for a row beside the title, header and footer lines, a text that
+// is not valid UTF-8, holds a control character other than tab and line breaks
+// or is too long.
 void validateLayout(const ReportLayout& layout);
 
 // The file text; validates first.
 std::string serialize(const ReportLayout& layout);
 // Throws std::invalid_argument with the line number and the line for a
-// malformed file, a bad value or a version this program cannot read.
+// malformed file, a bad value or a version this program cannot read, and as
+// validateLayout does for a layout that cannot be printed.
 ReportLayout parseLayout(std::string_view text);
 
 // A plain list of every column of the result set (only its columns are read),

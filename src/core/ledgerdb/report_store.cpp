@@ -9,6 +9,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/report_layout.h"
+#include "core/ledgerdb/safe_output.h"
 
 namespace chenglan {
 namespace {
@@ -114,6 +115,15 @@ std::string layoutNameFromFile(const std::filesystem::path& file) {
 }
 
 std::size_t ReportList::importLayoutFile(const std::filesystem::path& file) {
+    // A layout is a few kilobytes; anything far larger is no layout.
+    constexpr std::uintmax_t kMaxLayoutBytes = 1 << 20;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        throw std::runtime_error(fmt::format("cannot read the layout file {}", file.string()));
+    if (std::filesystem::file_size(file, error) > kMaxLayoutBytes)
+        throw std::invalid_argument(
+            fmt::format("{} is not a report layout this program reads: larger than {} bytes",
+                        file.string(), kMaxLayoutBytes));
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(fmt::format("cannot read the layout file {}", file.string()));
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -132,11 +142,7 @@ void ReportList::exportLayoutFile(std::size_t i, const std::filesystem::path& fi
     const auto& e = entries_.at(i);
     if (e.layout.empty())
         throw std::invalid_argument(fmt::format("the layout \"{}\" has no content", e.name));
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(e.layout.data(), static_cast<std::streamsize>(e.layout.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error(fmt::format("cannot write the layout file {}", file.string()));
+    writeOutputFile(file, e.layout);
 }
 
 }  // namespace chenglan

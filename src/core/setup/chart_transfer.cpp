@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/safe_output.h"
 #include "core/shell/text_encoding.h"
 
 namespace chenglan {
@@ -129,11 +130,7 @@ std::string chartFileText(Database& db) {
 Outcome exportChart(Database& db, const std::filesystem::path& file, const ErrorSink& errorLog) {
     try {
         const std::string bytes = toGb18030(chartFileText(db));
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write " + file.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + file.string());
+        writeOutputFile(file, bytes);
     } catch (const std::exception& e) {
         report(errorLog, std::string("Tzw_kmzd.ExportClick--") + e.what());
         return Outcome::failure(kMsgChartExportFailed + chartErrorText(e));

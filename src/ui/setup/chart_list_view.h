@@ -2,7 +2,7 @@
 // "科目字典": the chart of accounts as a list, down to a chosen level, for
 // printing and the spreadsheet.
 
-#include "core/ledgerdb/data_table.h"
+#include "core/setup/chart_list.h"
 #include "ui/shell/grid_window.h"
 
 class QSpinBox;
@@ -10,11 +10,7 @@ class QSpinBox;
 namespace chenglan::ui {
 
 // The print source of the list (`form` of the report table).
-inline constexpr const char* kChartListPrintSource = "kmzddy";
-
-// The accounts of levels 1..maxLevel in code order: code, name, direction
-// (借/贷), the auxiliary accounting among 外币/部门/项目 and the class name.
-DataTable chartListTable(Database& db, int maxLevel);
+inline constexpr const char* kChartListPrintSource = kChartListSource;
 
 class ChartListView : public GridWindow {
     Q_OBJECT

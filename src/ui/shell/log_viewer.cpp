@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerdb/database.h"
+#include "core/shell/log_table.h"
 #include "core/shell/login.h"
 
 namespace chenglan::ui {
@@ -113,10 +114,7 @@ PrintRequest LogViewer::printRequest() const {
     request.source = "sjlog";
     request.accountSetName = ui_.accountSetName.toStdString();
     request.printDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    request.data.columns = {{"title", "内容", CellKind::Text},
-                            {"czy", "操作员", CellKind::Text},
-                            {"rq", "时间", CellKind::Text}};
-    for (const auto& e : shown_) request.data.rows.push_back({e.title, e.operatorName, e.time});
+    request.data = operationLogTable(shown_);
     return request;
 }
 

@@ -3,6 +3,9 @@
 
 #include "core/ledgerdb/report_layout.h"
 
+#include "core/ledgerdb/report_compose.h"
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -156,6 +159,93 @@ TEST(ReportLayoutFormat, UnprintableLayoutsAreRefused) {
                              "body.font.size=0\n", "[column]\nwidth=0\n"})
         EXPECT_THROW(parseLayout(std::string("CHENGLAN-REPORT 1\n") + body), std::invalid_argument)
             << body;
+}
+
+TEST(ReportLayoutLimits, AbsurdValuesAndBadTextsNameTheirLineAndKey) {
+    const std::string head = "CHENGLAN-REPORT 1\n# comment\n";  // the bad line is line 3
+    std::string longTitle, longCaption;
+    for (int i = 0; i < 501; ++i) longTitle += "字";
+    for (int i = 0; i < 101; ++i) longCaption += "x";
+    const struct {
+        std::string line, why;
+    } cases[] = {
+        {"title.font.size=1000", "title.font.size must be 1 to 72 points"},
+        {"body.font.size=1e9", "body.font.size must be 1 to 72 points"},
+        {"footer2.font.size=0.5", "footer2.font.size must be 1 to 72 points"},
+        {"margin.left=250", "margin.left must be 0 to 200 mm"},
+        {"margin.bottom=-3", "margin.bottom must be 0 to 200 mm"},
+        {"title=\xff\xfe\xc3(ab", "not valid UTF-8"},
+        {"header1=\xed\xa0\x80", "not valid UTF-8"},  // a surrogate
+        {"title.font.family=a\x01b", "title.font.family holds a control character"},
+        {"title=" + longTitle, "title is longer than 500 characters"},
+        {"total.caption=" + longCaption, "total.caption is longer than 100 characters"},
+    };
+    for (const auto& c : cases) expectRefused(head + c.line + "\n", "line 3", c.why);
+    expectRefused(head + "[column]\nwidth=1e9\n", "line 4", "width must be more than 0");
+    expectRefused(head + "[column]\nfield=" + longCaption + "\n", "line 4", "field is longer");
+
+    std::string columns = head;
+    for (std::size_t i = 0; i <= kMaxColumns; ++i) columns += "[column]\n";
+    expectRefused(columns, "line 203", "more than 200 columns");
+
+    // A huge or binary line is quoted short and as valid text.
+    try {
+        parseLayout(head + "title=" + std::string(50'000'000, 'x') + "\xff\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_LT(std::string(e.what()).size(), 200u);
+    }
+    try {
+        parseLayout(head + "title.font.size=\xff\xfe 1000\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).find('\xff'), std::string::npos);
+    }
+
+    // The same limits hold for a layout made in memory (the designer's).
+    ReportLayout l;
+    l.title.font.pointSize = 1e9;
+    EXPECT_THROW(serialize(l), std::invalid_argument);
+    l = ReportLayout{};
+    l.columns.push_back({"x", "\xff", 30, TextAlign::Left, "", false});
+    EXPECT_THROW(serialize(l), std::invalid_argument);
+}
+
+// Whatever passes the checks prints: extreme but valid layouts either are
+// refused on reading or compose into pages.
+TEST(ReportLayoutLimits, EveryLayoutThatLoadsPrints) {
+    DataTable data{{{"a", "甲", CellKind::Text}, {"b", "乙", CellKind::Money}}, {}};
+    for (int i = 0; i < 30; ++i) data.rows.push_back({std::string("行"), Money::fromCents(i)});
+    int printed = 0, refused = 0;
+    for (const char* paper : {"A5", "Letter"})
+        for (const char* orientation : {"portrait", "landscape"})
+            for (double font : {1.0, 20.0, 72.0})
+                for (double margin : {0.0, 60.0, 95.0})
+                    for (bool fullText : {false, true}) {
+                        std::string text = fmt::format(
+                            "CHENGLAN-REPORT 1\npaper={}\norientation={}\nmargin.top={}\n"
+                            "margin.bottom={}\nmargin.left={}\nmargin.right={}\n"
+                            "title=T\ntitle.font.size={}\nbody.font.size={}\n",
+                            paper, orientation, margin, margin, margin, margin, font, font);
+                        if (fullText)
+                            for (const char* line :
+                                 {"header1", "header2", "header3", "footer1", "footer2"})
+                                text += fmt::format("{}=x\n{}.font.size={}\n", line, line, font);
+                        text +=
+                            "total=1\n[column]\nfield=a\nwidth=1000\n[column]\nfield=b\n"
+                            "sum=1\n";
+                        ReportLayout layout;
+                        try {
+                            layout = parseLayout(text);
+                        } catch (const std::invalid_argument&) {
+                            ++refused;
+                            continue;
+                        }
+                        EXPECT_NO_THROW(composeReport(layout, data, {}, "2026-03-02")) << text;
+                        ++printed;
+                    }
+    EXPECT_GT(printed, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(ReportLayoutModel, OrientationSwapsThePage) {

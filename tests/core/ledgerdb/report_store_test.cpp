@@ -208,14 +208,14 @@ TEST_F(ReportStore, NewAccountSetsGetOneDefaultLayoutPerSource) {
     EXPECT_EQ(kmzd.title.text, "科目字典");
     std::vector<std::string> fields;
     for (const auto& c : kmzd.columns) fields.push_back(c.field);
-    EXPECT_EQ(fields,
-              (std::vector<std::string>{"itembm", "itemmc", "zl", "jhd", "kmjc", "shortmc"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"itembm", "itemmc", "fx", "fzhs", "lb"}));
 }
 
 TEST(PrintSources, AreFoundByName) {
     ASSERT_NE(findPrintSource("kmzddy"), nullptr);
     EXPECT_EQ(findPrintSource("kmzddy")->title, "科目字典");
-    EXPECT_EQ(findPrintSource("kmzddy")->columns[3].caption, "余额方向");
+    EXPECT_EQ(findPrintSource("kmzddy")->columns[2].caption, "方向");
+    EXPECT_EQ(findPrintSource("kmzddy")->menuCommand, "科目字典维护");
     EXPECT_EQ(findPrintSource("nosuch"), nullptr);
 }
 

@@ -1,0 +1,103 @@
+// Every command inside an account set asks for the right of the window it
+// stands for: an operator without rights is refused all but the few commands
+// no right controls.
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/cli_fixture.h"
+
+namespace chenglan::cli {
+namespace {
+
+using testing::contains;
+
+class RightsCli : public testing::CliTest {
+  protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        ASSERT_EQ(createSet("A", 2026, 1).code, 0);
+        ASSERT_EQ(admin({"operator", "add", "--name", "无权", "--rights", "none"}).code, 0);
+        std::filesystem::create_directories(home_ / "files");
+        std::ofstream(file("in.csv")) << "code,amount\n1001,1.00\n";
+    }
+    std::string file(const std::string& name) const { return (home_ / "files" / name).string(); }
+    testing::CliResult asNoRights(std::vector<std::string> args) {
+        return inSet(std::move(args), "无权");
+    }
+};
+
+TEST_F(RightsCli, AnOperatorWithoutRightsIsRefusedEveryControlledCommand) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"chart", "list"},
+        {"chart", "add", "--parent", "1001", "--name", "零用金"},
+        {"chart", "update", "1001", "--name", "现金"},
+        {"chart", "delete", "1001", "--yes"},
+        {"chart", "split", "1001", "--yes"},
+        {"chart", "export", "--out", file("chart.txt")},
+        {"chart", "import", file("in.csv"), "--yes"},
+        {"log", "list"},
+        {"log", "filter"},
+        {"log", "delete", "--keyword", "登录"},
+        {"opening", "list"},
+        {"opening", "set", "1001", "--ncye", "1.00"},
+        {"opening", "import", file("in.csv")},
+        {"opening", "start"},
+        {"opening", "unstart"},
+        {"currency", "list"},
+        {"currency", "add", "--name", "美元"},
+        {"currency", "update", "美元", "--rate", "7"},
+        {"currency", "delete", "美元", "--yes"},
+        {"operator", "list"},
+        {"operator", "add", "--name", "李四"},
+        {"operator", "set-rights", "无权", "--rights", "all", "--yes"},
+        {"operator", "clear-password", "管理员", "--yes"},
+        {"operator", "delete", "管理员", "--yes"},
+        {"backup", file("a.bak")},
+        {"restore", file("a.bak"), "--yes"},
+        {"layout", "list", "--source", "sjlog"},
+        {"layout", "export", "--source", "sjlog", "--name", "系统提供模板", "--out", file("s.rep")},
+        {"layout", "import", "--source", "kmzddy", file("s.rep")},
+        {"layout", "delete", "--source", "kmzddy", "--name", "系统提供模板", "--yes"},
+    };
+    const std::string logBefore = admin({"log", "filter", "--keyword", "登录"}).out;
+    for (const auto& args : refused) {
+        const auto r = asNoRights(args);
+        EXPECT_EQ(r.code, 1) << args[0] << " " << args[1];
+        EXPECT_TRUE(contains(r.err, "您没有使用授权！"))
+            << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, "") << args[0] << " " << args[1];
+    }
+    // Nothing was changed or written on the way.
+    EXPECT_FALSE(std::filesystem::exists(file("chart.txt")));
+    EXPECT_FALSE(std::filesystem::exists(file("a.bak")));
+    EXPECT_EQ(admin({"layout", "list", "--source", "kmzddy"}).out,
+              "id,name,has_content\n1,系统提供模板,yes\n");
+    const std::string chart = admin({"chart", "list", "--level", "1"}).out;
+    EXPECT_TRUE(contains(chart, "\n1001,库存现金,")) << chart;
+}
+
+TEST_F(RightsCli, CommandsNoRightControlsStayOpen) {
+    const std::vector<std::vector<std::string>> open = {
+        {"login"},
+        {"operator", "passwd", "--old", "", "--new", "12"},
+        {"compact"},
+        {"layout", "list", "--source", "自定义窗口"},
+    };
+    for (const auto& args : open) {
+        const auto r = asNoRights(args);
+        EXPECT_FALSE(contains(r.err, "您没有使用授权")) << args[0] << ": " << r.err;
+    }
+}
+
+TEST_F(RightsCli, TheRightOfTheWindowOpensItsCommands) {
+    // 管理上机日志 (16) opens the log and its layouts, nothing else.
+    ASSERT_EQ(admin({"operator", "set-rights", "无权", "--rights", "16", "--yes"}).code, 0);
+    EXPECT_EQ(asNoRights({"log", "list"}).code, 0);
+    EXPECT_EQ(asNoRights({"layout", "list", "--source", "sjlog"}).code, 0);
+    EXPECT_EQ(asNoRights({"layout", "list", "--source", "kmzddy"}).code, 1);
+    EXPECT_EQ(asNoRights({"chart", "list"}).code, 1);
+}
+
+}  // namespace
+}  // namespace chenglan::cli
