@@ -113,8 +113,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder()), force};
         // A key change stopped part-way is completed before any file is opened.
         for (const auto& problem : finishInterruptedKeyChange(home))
-            err << "chenglan-cli: " << problem << '
-';
+            err << "chenglan-cli: " << problem << '\n';
         if (!args.flag("help")) checkOutFile(ctx);
         if (words[0] == "set") return setCommand(ctx);
         if (words[0] == "key") return keyCommand(ctx);
