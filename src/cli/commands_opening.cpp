@@ -9,6 +9,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings.h"
 #include "core/setup/openings_import.h"
+#include "core/shell/field_text.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
 
@@ -45,9 +46,12 @@ void noArgument(const Context& ctx) {
 std::optional<Money> amountOption(const Context& ctx, const std::string& name) {
     auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
-    auto amount = Money::parse(*text);
+    if (Money::hasMoreThanCents(*text))
+        throw UsageError("--" + name + " takes at most two decimals: " + quotedExcerpt(*text));
+    auto amount = Money::parseExact(*text);
     if (!amount)
-        throw UsageError("--" + name + " needs an amount such as 1234.50, not '" + *text + "'");
+        throw UsageError("--" + name + " needs an amount such as 1234.50, not " +
+                         quotedExcerpt(*text));
     return amount;
 }
 

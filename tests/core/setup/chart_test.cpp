@@ -239,6 +239,7 @@ TEST_F(ChartTest, ChangeModeKeepsUsedAccountsToNameAndMnemonic) {
 
     // A free leaf takes every change; its missing row of the year comes back.
     db().execute("DELETE FROM accountcount WHERE itembm = '1002002'");
+    db().execute("INSERT INTO moneyhl(name, hl) VALUES ('美元', 7)");
     AccountEdit free = changeAccountEdit(scope(), *readAccount(db(), "1002002"));
     free.account.foreignCurrency = true;
     free.account.currency = "美元";

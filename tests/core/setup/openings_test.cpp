@@ -328,10 +328,20 @@ TEST_F(OpeningsTest, ImportAppliesAllLinesOrNone) {
         std::string csv, message;
     };
     const Case cases[] = {
-        {"code,amount\n1001,5\n9999,1\n", "第3行: 科目编码不存在: 9999"},
+        {"code,amount\n1001,5\n9999,1\n", "第3行: 科目编码不存在: \"9999\""},
         {"code,amount\n1001,5\n1002,1\n", "第3行: 科目 1002 有下级科目,只能录入明细科目的期初数据"},
         {"code,amount\n1001,5\n1001,6\n", "第3行: 科目 1001 重复"},
-        {"code,amount\n1001,5\n2001,12a\n", "第3行: 金额有误: 2001,12a"},
+        {"code,amount\n1001,5\n2001,12a\n", "第3行: 金额有误: \"12a\""},
+        // Money is never rounded on the way in.
+        {"code,amount\n1001,1.005\n", "第2行: 金额最多两位小数: \"1.005\""},
+        {"code,amount,ljjf\n1001,5,0.004\n", "第2行: 金额最多两位小数: \"0.004\""},
+        {"code,amount\n1001,1.000\n", "第2行: 金额最多两位小数: \"1.000\""},
+        {"code,amount\n1001,10000000000000\n", "第2行: 金额的整数部分最多13位!"},
+        // A huge field is quoted cut short, not echoed whole.
+        {"code,amount\n1001," + std::string(100000, '9') + "x\n",
+         "第2行: 金额有误: \"" + std::string(40, '9') + "…\""},
+        {"code,amount\n" + std::string(5000, '7') + ",1\n",
+         "第2行: 科目编码不存在: \"" + std::string(40, '7') + "…\""},
         {"amount,ljjf\n5,1\n", "第1行: 标题行须有 code 和 amount 两列"},
     };
     for (const Case& c : cases) {
