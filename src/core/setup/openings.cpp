@@ -185,7 +185,7 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
     OpeningRecord& r = records_[*index];
     if (!r.quantityAccount) return Outcome::failure(kMsgNotQuantity);
     if (!withinRange(amount)) return Outcome::failure(kMsgAmountTooLarge);
-    if (!(quantity >= -kMaxOpeningQuantity && quantity <= kMaxOpeningQuantity))
+    if (!(quantity > -kOpeningQuantityLimit && quantity < kOpeningQuantityLimit))
         return Outcome::failure(kMsgQuantityOutOfRange);
     const std::vector<OpeningRecord> before = records_;
     try {

@@ -196,6 +196,159 @@ TEST_F(ChartTest, EditorChecksInOrderThenWritesBothRows) {
     EXPECT_EQ(listOperationLog(db()).front().title, "基础科目操作:1002002");
 }
 
+// Whatever way an account comes in, its texts obey the editor's fields.
+TEST_F(ChartTest, EditorChecksEveryTextsLengthAndCharacters) {
+    db().execute("INSERT INTO moneyhl(name, hl) VALUES ('美元', 7)");
+    struct Case {
+        std::function<void(AccountEdit&)> change;
+        std::string message;
+        EditorField field;
+    };
+    const std::string name60(60, 'N');
+    const Case cases[] = {
+        {[&](AccountEdit& e) { e.account.name = name60 + "N"; }, "科目名称最多60个字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = std::string(60, 'A') + "户"; },
+         "科目名称最多60个字符。", EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = "甲\n乙"; }, "科目名称不能含有控制字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; }, "科目名称含有无效的字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) {
+             e.account.quantity = true;
+             e.account.unit = "立方米米";
+             e.account.unit += "米";
+         },
+         "数量单位最多4个字符。", EditorField::Unit},
+        {[](AccountEdit& e) { e.account.mnemonic = "ABCDEFGHIJKLM"; }, "助记代码最多12个字符。",
+         EditorField::Mnemonic},
+        {[](AccountEdit& e) { e.segment = "0a1"; }, "科目编码只能由数字组成", EditorField::Segment},
+        {[](AccountEdit& e) { e.account.foreignCurrency = true; }, "请选择外币币种",
+         EditorField::None},
+        {[](AccountEdit& e) {
+             e.account.foreignCurrency = true;
+             e.account.currency = "英镑";
+         },
+         "外币币种不存在,请先在外币种类中增加", EditorField::None},
+    };
+    auto fresh = [&] {
+        AccountEdit e = newAccountEdit(*proposeChild(scope(), "1002").proposal);
+        e.segment = "009";
+        e.account.name = "新户";
+        return e;
+    };
+    for (const Case& c : cases) {
+        AccountEdit e = fresh();
+        c.change(e);
+        SaveResult r = saveAccount(scope(), e);
+        EXPECT_EQ(r.outcome.message, c.message);
+        EXPECT_EQ(r.focus, c.field) << c.message;
+        EXPECT_FALSE(readAccount(db(), "1002009")) << c.message;
+    }
+    // The limits themselves are allowed, counted in characters, not bytes.
+    AccountEdit e = fresh();
+    e.account.name = std::string(57, 'A') + "户户户";
+    e.account.quantity = true;
+    e.account.unit = "立方米米";
+    e.account.mnemonic = "ABCDEFGHIJKL";
+    e.account.foreignCurrency = true;
+    e.account.currency = "美元";
+    SaveResult r = saveAccount(scope(), e);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    EXPECT_EQ(readAccount(db(), "1002009")->unit, "立方米米");
+
+    // A change is checked alike.
+    AccountEdit change = changeAccountEdit(scope(), *readAccount(db(), "1002009"));
+    change.account.name = name60 + "N";
+    EXPECT_EQ(saveAccount(scope(), change).outcome.message, "科目名称最多60个字符。");
+    EXPECT_EQ(readAccount(db(), "1002009")->name, std::string(57, 'A') + "户户户");
+}
+
+TEST_F(ChartTest, AnAccountUnderCashOrBankProposesItsMarks) {
+    db().execute("UPDATE iteminfo SET xjyh = 1, xjll = 0 WHERE itembm = '1001'");
+    db().execute("UPDATE iteminfo SET xjyh = 1, xjll = 1 WHERE itembm = '1002'");
+    struct Case {
+        std::optional<AccountProposal> proposal;
+        bool cashOrBank, cashFlow;
+    };
+    const Case cases[] = {
+        {proposeChild(scope(), "1002").proposal, true, true},
+        {proposeSibling(scope(), "1002001"), true, true},
+        {proposeChild(scope(), "1001").proposal, true, false},
+        {proposeChild(scope(), "1122").proposal, false, false},  // 应收账款
+        {proposeSibling(scope(), "1002"), false, false},         // level 1 has no parent
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.proposal);
+        const AccountEdit e = newAccountEdit(*c.proposal);
+        EXPECT_EQ(e.account.cashOrBank, c.cashOrBank) << c.proposal->prefix;
+        EXPECT_EQ(e.account.cashFlow, c.cashFlow) << c.proposal->prefix;
+    }
+    // The user may clear them.
+    AccountEdit cleared = newAccountEdit(*proposeChild(scope(), "1002").proposal);
+    cleared.account.name = "备用金";
+    cleared.account.cashOrBank = cleared.account.cashFlow = false;
+    const SaveResult r = saveAccount(scope(), cleared);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    EXPECT_FALSE(readAccount(db(), r.code)->cashOrBank);
+    EXPECT_FALSE(readAccount(db(), r.code)->cashFlow);
+}
+
+TEST_F(ChartTest, FirstChildTakesOverTheParentsOpeningsAfterAQuestion) {
+    db().execute(
+        "UPDATE accountcount SET ncye = 500000, ljjf = 100, wbncye = 7, yl3 = '3' "
+        "WHERE kjnf = 2026 AND itembm = '1001'");
+    db().execute("INSERT INTO accountcount(kjnf, itembm, ncye) VALUES (2025, '1001', 400000)");
+    auto childEdit = [&] {
+        AccountEdit e = newAccountEdit(*proposeChild(scope(), "1001").proposal);
+        e.segment = "001";
+        e.account.name = "人民币";
+        return e;
+    };
+    auto figure = [&](int year, const std::string& column, const std::string& code) {
+        return db()
+            .queryInt("SELECT " + column + " FROM accountcount WHERE kjnf = ? AND itembm = ?", year,
+                      code)
+            .value_or(-1);
+    };
+
+    // No, or nobody to ask: nothing is written.
+    for (bool withAsker : {true, false}) {
+        Answers no{{false}, {}};
+        SaveResult r = saveAccount(scope(), childEdit(), withAsker ? no.asker() : Asker{});
+        EXPECT_FALSE(r.outcome.ok);
+        EXPECT_EQ(r.outcome.message, "");
+        EXPECT_FALSE(readAccount(db(), "1001001"));
+        EXPECT_EQ(yearRowsOf("1001001"), 0);
+    }
+    Answers no{{false}, {}};
+    saveAccount(scope(), childEdit(), no.asker());
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0].text,
+              "科目1001已有期初数据,增加下级科目后,其期初数据将转入下级科目1001001。\r"
+              "确定增加下级科目吗?");
+    EXPECT_EQ(no.asked[0].caption, "提示");
+    EXPECT_FALSE(no.asked[0].defaultYes);
+
+    Answers yes{{true}, {}};
+    SaveResult r = saveAccount(scope(), childEdit(), yes.asker());
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    for (const char* column : {"ncye", "ljjf", "wbncye", "yl3"})
+        EXPECT_EQ(figure(2026, column, "1001001"), figure(2026, column, "1001")) << column;
+    EXPECT_EQ(figure(2026, "ncye", "1001001"), 500000);
+    EXPECT_EQ(figure(2025, "ncye", "1001001"), 400000);
+    EXPECT_EQ(figure(2026, "yl4", "1001001"), 0);
+
+    // The second child starts empty and nothing is asked.
+    Answers unasked{{}, {}};
+    AccountEdit second = childEdit();
+    second.segment = "002";
+    second.account.name = "美元户";
+    ASSERT_TRUE(saveAccount(scope(), second, unasked.asker()).outcome.ok);
+    EXPECT_TRUE(unasked.asked.empty());
+    EXPECT_EQ(figure(2026, "ncye", "1001002"), 0);
+}
+
 TEST_F(ChartTest, NameUniquenessFollowsThePrefixAndTakesQuotesAsText) {
     // Another branch may use the name; level 1 checks the whole chart.
     EXPECT_TRUE(add("1002", "002", "库存现金").outcome.ok);

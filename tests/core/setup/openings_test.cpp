@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings_import.h"
@@ -242,6 +243,33 @@ TEST_F(OpeningsTest, StartChecksTheLevelOneBalanceAndLocksTheYear) {
     EXPECT_FALSE(isOpeningStarted(db(), 2026));
     EXPECT_TRUE(again.setAmounts("1001", yuan("1"), Money(), Money()).ok);
     EXPECT_EQ(db().queryInt("SELECT COUNT(*) FROM ylTable WHERE yl7 = 3"), 1);
+}
+
+// The window's fields allow 13 integer digits, unsigned foreign openings and
+// 12-digit quantities; every other way in is held to the same.
+TEST_F(OpeningsTest, FiguresOutsideTheFieldsRangesAreRefused) {
+    openNew(4);
+    db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
+    OpeningSet s = load();
+    const Money most = Money::fromCents(kMaxOpeningCents);
+    const Money tooMuch = Money::fromCents(kMaxOpeningCents + 1);
+    struct Case {
+        Outcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {s.setAmounts("1001", tooMuch, Money(), Money()), kMsgAmountTooLarge},
+        {s.setAmounts("1001", Money(), -tooMuch, Money()), kMsgAmountTooLarge},
+        {s.setForeign("1403", yuan("-1"), Money(), Money()), kMsgForeignNegative},
+        {s.setForeign("1403", Money(), Money(), tooMuch), kMsgAmountTooLarge},
+        {s.setQuantityOpening("1403", tooMuch, 1), kMsgAmountTooLarge},
+        {s.setQuantityOpening("1403", yuan("1"), 1e12), kMsgQuantityOutOfRange},
+        {s.setQuantityOpening("1403", yuan("1"), std::nan("")), kMsgQuantityOutOfRange},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.outcome.message, c.message);
+    expectAmounts(s, "1001", "0", "0", "0", "0");
+    EXPECT_TRUE(s.setAmounts("1001", -most, Money(), most).ok);
+    EXPECT_TRUE(s.setQuantityOpening("1403", yuan("1"), 999999999999.5).ok);
 }
 
 TEST_F(OpeningsTest, SaveWritesEveryFigureAndRefusesWhenRowsNoLongerMatch) {
