@@ -30,16 +30,28 @@ void proposeCashMarks(AccountProposal& p, const std::optional<AccountRecord>& pa
     p.cashFlow = parent->cashFlow;
 }
 
-// The lengths and characters of the texts, as the editor's fields limit them.
-std::optional<SaveResult> checkTexts(const AccountRecord& row) {
-    if (auto bad = checkFieldText("科目名称", row.name, kMaxAccountNameChars))
-        return refuse(*bad, EditorField::Name);
-    if (auto bad = checkFieldText("数量单位", row.unit, kMaxUnitChars))
-        return refuse(*bad, EditorField::Unit);
-    if (auto bad = checkFieldText("助记代码", row.mnemonic, kMnemonicLength))
-        return refuse(*bad, EditorField::Mnemonic);
-    if (auto bad = checkFieldText("外币币种", row.currency, kMaxAccountCurrencyChars))
-        return refuse(*bad, EditorField::None);
+// The lengths and characters of the texts, as the editor's fields limit
+// them. A text kept as stored passes: the standard chart itself carries
+// mnemonics longer than the field allows.
+std::optional<SaveResult> checkTexts(const AccountRecord& row,
+                                     const std::optional<AccountRecord>& stored) {
+    struct Text {
+        std::string AccountRecord::*member;
+        const char* caption;
+        std::size_t maxChars;
+        EditorField field;
+    };
+    const Text texts[] = {
+        {&AccountRecord::name, "科目名称", kMaxAccountNameChars, EditorField::Name},
+        {&AccountRecord::unit, "数量单位", kMaxUnitChars, EditorField::Unit},
+        {&AccountRecord::mnemonic, "助记代码", kMnemonicLength, EditorField::Mnemonic},
+        {&AccountRecord::currency, "外币币种", kMaxAccountCurrencyChars, EditorField::None},
+    };
+    for (const Text& t : texts) {
+        if (stored && row.*t.member == *stored.*t.member) continue;
+        if (auto bad = checkFieldText(t.caption, row.*t.member, t.maxChars))
+            return refuse(*bad, t.field);
+    }
     return std::nullopt;
 }
 
@@ -216,7 +228,7 @@ SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit, const Asker& 
         if (!isDigits(segment)) return refuse(kMsgSegmentDigits, EditorField::Segment);
         if (row.name.empty()) return refuse(kMsgEnterAccountName, EditorField::Name);
         if (row.quantity && row.unit.empty()) return refuse(kMsgEnterUnit, EditorField::Unit);
-        if (auto bad = checkTexts(row)) return *bad;
+        if (auto bad = checkTexts(row, stored)) return *bad;
         // A currency other than the stored one must be in the currency list.
         if (row.foreignCurrency && (adding || row.currency != stored->currency)) {
             if (row.currency.empty()) return refuse(kMsgCurrencyMissing, EditorField::None);

@@ -632,5 +632,85 @@ TEST_F(ChartFileTest, ImportRefusalsAndFailuresLeaveTheChart) {
     EXPECT_TRUE(unasked.asked.empty());
 }
 
+// A chart file of the given account lines (code, name, id, parent, zl, jhd,
+// kmjc; the other columns empty) under the exported header.
+std::string chartFile(const std::string& header, const std::vector<std::string>& lines) {
+    std::string out = header;
+    for (const std::string& l : lines) out += l + "\t\r\n";
+    return out;
+}
+
+TEST_F(ChartFileTest, ImportChecksTheWholeFileBeforeReplacingAnything) {
+    const std::string before = chartFileText(db());
+    const std::string header = before.substr(0, before.find("\r\n") + 2);
+    const std::string cash = "1001\t现金\t1\t-1\t1\t1\t1", petty = "1001001\t备用金\t2\t1\t1\t1\t2";
+    // Half a file: the parent of a later line is missing.
+    const std::string half = before.substr(0, before.find("\r\n1002\t") + 2) +
+                             before.substr(before.find("\r\n1002001\t") + 2);
+    struct Case {
+        std::string bytes, reason;
+    };
+    const Case cases[] = {
+        {"", "文件是空的,没有标题行"},
+        {header, "文件中没有科目"},
+        {header + "\r\n \t\r\n", "文件中没有科目"},
+        {"Dear accountant,\r\nthis is a letter.\r\n",
+         "第1行: 第1列应为\"itembm\",文件中是\"Dear accountant,\""},
+        {"itembm\titemmc\t\r\n1001\t现金\t\r\n", "第1行: 标题行缺少\"id\"列"},
+        {half,
+         "第" +
+             std::to_string(
+                 std::count(half.begin(), half.begin() + half.find("\r\n1002001\t"), '\n') + 2) +
+             "行: 上级科目1002不在文件中"},
+        {chartFile(header, {cash, "\t无码\t2\t-1\t1\t1\t1"}), "第3行: 缺少科目编码"},
+        {chartFile(header, {"9\t九\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"9\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {"12345678901234567890\t长\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"12345678901234567890\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {"10a1\t字\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"10a1\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t1\tabc\t1\t2"}),
+         "第3行: zl列应为整数,文件中是\"abc\""},
+        {chartFile(header, {"1001\t现金\t1\t-1\t7\t1\t1"}),
+         "第2行: 科目类别(zl)应为1到5,文件中是7"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t2\t1"}),
+         "第2行: 余额方向(jhd)应为1(借)或0(贷),文件中是2"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t1\t2"}), "第2行: 级次(kmjc)应为1"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t1\t1\t5"}), "第2行: bmhs列应为0或1,文件中是5"},
+        {chartFile(header, {"1001\t现金\t1\t\t1\t1\t1"}), "第2行: 缺少parent列的值"},
+        {chartFile(header, {"1001\t" + std::string(61, 'N') + "\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目名称最多60个字符。"},
+        {chartFile(header, {"1001\t现\x01金\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目名称不能含有控制字符。"},
+        {chartFile(header, {cash, "1001\t又一个\t2\t-1\t1\t1\t1"}),
+         "第3行: 科目编码1001与第2行重复"},
+        {chartFile(header, {cash, "1002\t银行\t1\t-1\t1\t1\t1"}), "第3行: id 1与第2行重复"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t9\t1\t1\t2"}),
+         "第3行: parent应为上级科目1001的id 1"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t1\t2\t1\t2"}),
+         "第3行: 科目类别与上级科目1001不同"},
+        {chartFile(header, {"1001\t现金\t1\t0\t1\t1\t1"}), "第2行: 一级科目的parent应为-1"},
+        {chartFile(header, {cash + std::string(30, '\t') + "多余"}), "第2行: 列数多于标题行"},
+        {header + "1001\t\xff\xff\xff\t1\t-1\t1\t1\t1\t\r\n", "文件不是GBK或UTF-8编码的文本"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file("bad.txt"), std::ios::binary | std::ios::trunc) << c.bytes;
+        Answers yes{{true}, {}};
+        const Outcome r = importChart(scope(), file("bad.txt"), yes.asker());
+        EXPECT_FALSE(r.ok) << c.reason;
+        EXPECT_EQ(r.message, std::string("导入出现异常,导入失败!\r") + c.reason);
+        EXPECT_EQ(chartFileText(db()), before) << c.reason;
+    }
+
+    // A small sound chart is taken whole.
+    std::ofstream(file("small.txt"), std::ios::binary | std::ios::trunc)
+        << chartFile(header, {cash, petty});
+    Answers yes{{true}, {}};
+    const Outcome r = importChart(scope(), file("small.txt"), yes.asker());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(*db().queryInt("SELECT count(*) FROM iteminfo"), 2);
+    EXPECT_EQ(readAccount(db(), "1001001")->name, "备用金");
+}
+
 }  // namespace
 }  // namespace chenglan
