@@ -25,6 +25,7 @@ std::string openingHelp() {
            "  opening import FILE.csv [--year Y]            header code,amount[,ljjf,ljdf]\n"
            "  opening start [--year Y]                      check the balance and start\n"
            "  opening unstart [--year Y]                    undo the start\n"
+           "Amounts have at most two decimals (never rounded) and 13 integer digits.\n"
            "Amounts are those of detail accounts; every ancestor is summed from its\n"
            "children. An import applies every line or none. The year defaults to the\n"
            "current accounting year. All need the right of 科目年初数据.\n";
