@@ -47,10 +47,7 @@ std::optional<std::string> checkNewPassword(std::string_view password) {
 }  // namespace
 
 std::size_t utf8Length(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
+    return characterCount(text);
 }
 
 std::vector<OperatorRecord> listOperatorRecords(Database& db) {
