@@ -20,18 +20,23 @@ constexpr const char* kAllowedCommand = "科目字典维护";
 std::string chartHelp() {
     return "Usage (inside an account set: --set CODE --user NAME [--password P]):\n"
            "  chart list [--level N]                       the chart of accounts\n"
-           "  chart add --parent CODE --name N [--segment S] [options]\n"
+           "  chart add --parent CODE --name N [--segment S] [options] [--yes|--no]\n"
            "  chart add --level1 --segment S --name N [--class=1..5] [options]\n"
            "  chart update CODE [--name N] [--mnemonic M] [options]\n"
            "  chart delete CODE [--yes]\n"
            "  chart split CODE [--yes]     give a used account the child 01 (its vouchers move)\n"
            "  chart export --out FILE      the chart file: tab-separated, GBK\n"
-           "  chart import FILE [--yes]    replace the chart (GBK or UTF-8); no vouchers allowed\n"
+           "  chart import FILE [--yes]    replace the chart (GBK or UTF-8); no vouchers allowed;\n"
+           "                               the whole file is checked first, a refusal names the "
+           "line\n"
            "Options: --direction 借|贷  --mnemonic M  --quantity --unit U  --cash-bank\n"
            "  --cash-flow  --foreign --currency C  --department  --project  --partner\n"
-           "  --statistics; update also takes --no-quantity, --no-cash-bank … to clear one.\n"
+           "  --statistics; --no-quantity, --no-cash-bank … clear one.\n"
            "A child's segment defaults to the next free one, its direction to the parent's,\n"
-           "its mnemonic to the initials of the name made unique. A level-1 account's class\n"
+           "its mnemonic to the initials of the name made unique; under a cash or bank\n"
+           "account it is one too, with the parent's cash-flow mark, unless cleared. The\n"
+           "first child of an account with opening figures takes them over: it asks, or\n"
+           "takes --yes / --no. A level-1 account's class\n"
            "defaults to the first digit of its code; its direction is 贷 for classes 2 and\n"
            "3, else 借. add and split print the new code. All need the right 科目字典维护.\n";
 }
@@ -150,7 +155,7 @@ int level1Class(const Context& ctx, const std::string& segment) {
 }
 
 int add(Context& ctx) {
-    rejectUnknownInSet(ctx.args, accountOptions(false, {"parent", "level1", "segment", "class"}));
+    rejectUnknownInSet(ctx.args, accountOptions(true, {"parent", "level1", "segment", "class"}));
     noArgument(ctx);
     const auto parent = ctx.args.option("parent");
     const bool level1 = ctx.args.flag("level1");
@@ -181,8 +186,8 @@ int add(Context& ctx) {
     applyOptions(ctx, db, edit.account);
     if (!ctx.args.option("mnemonic"))
         edit.account.mnemonic = uniqueMnemonic(db, deriveMnemonic(name));
-    const SaveResult saved = saveAccount(chart.scope, edit);
-    ctx.check(saved.outcome);
+    const SaveResult saved = saveAccount(chart.scope, edit, ctx.asker());
+    checkAnswered(ctx, saved.outcome);
     ctx.out << saved.code << '\n';
     return 0;
 }

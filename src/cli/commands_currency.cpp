@@ -16,7 +16,8 @@ std::string currencyHelp() {
            "  currency update NAME [--name NEW] [--rate R]\n"
            "  currency delete NAME [--yes]\n"
            "A name has at most 8 characters. A rate is local units per unit of the currency;\n"
-           "it is stored without sign and rounded to 6 decimals, and an empty rate is 0.\n"
+           "it has at most 6 decimals (never rounded), is stored without sign, and an\n"
+           "empty rate is 0.\n"
            "Renaming a currency moves the accounts kept in it to the new name. A currency\n"
            "an account uses cannot be deleted. All need the right 帐务基础资料.\n";
 }

@@ -9,6 +9,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings.h"
 #include "core/setup/openings_import.h"
+#include "core/shell/field_text.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
 
@@ -24,6 +25,7 @@ std::string openingHelp() {
            "  opening import FILE.csv [--year Y]            header code,amount[,ljjf,ljdf]\n"
            "  opening start [--year Y]                      check the balance and start\n"
            "  opening unstart [--year Y]                    undo the start\n"
+           "Amounts have at most two decimals (never rounded) and 13 integer digits.\n"
            "Amounts are those of detail accounts; every ancestor is summed from its\n"
            "children. An import applies every line or none. The year defaults to the\n"
            "current accounting year. All need the right of 科目年初数据.\n";
@@ -45,9 +47,12 @@ void noArgument(const Context& ctx) {
 std::optional<Money> amountOption(const Context& ctx, const std::string& name) {
     auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
-    auto amount = Money::parse(*text);
+    if (Money::hasMoreThanCents(*text))
+        throw UsageError("--" + name + " takes at most two decimals: " + quotedExcerpt(*text));
+    auto amount = Money::parseExact(*text);
     if (!amount)
-        throw UsageError("--" + name + " needs an amount such as 1234.50, not '" + *text + "'");
+        throw UsageError("--" + name + " needs an amount such as 1234.50, not " +
+                         quotedExcerpt(*text));
     return amount;
 }
 

@@ -1,6 +1,7 @@
 // chart commands of the command line, in-process, on a temporary program
 // folder.
 
+#include <fstream>
 #include <sstream>
 
 #include "cli/cli_fixture.h"
@@ -99,6 +100,17 @@ TEST_F(ChartCli, RefusalsCarryTheSystemsMessages) {
         {{"chart", "update", "1002001", "--department", "--no-department"}, 2, "--no-department"},
         {{"chart", "update", "1002001"}, 2, "needs something to change"},
         {{"chart", "delete", "1002"}, 1, "不能删除汇总科目。"},
+        // The window's field lengths hold on the command line too.
+        {{"chart", "add", "--parent", "1002", "--name", std::string(61, 'N')},
+         1,
+         "科目名称最多60个字符。"},
+        {{"chart", "add", "--parent", "1002", "--name", "甲", "--quantity", "--unit", "立方米米米"},
+         1,
+         "数量单位最多4个字符。"},
+        {{"chart", "add", "--parent", "1002", "--name", "甲\n乙"}, 1, "科目名称不能含有控制字符。"},
+        {{"chart", "update", "1002001", "--name", std::string(61, 'N')},
+         1,
+         "科目名称最多60个字符。"},
     };
     for (const Case& c : cases) {
         auto r = admin(c.args);
@@ -179,6 +191,64 @@ TEST_F(ChartCli, ExportImportRoundTrip) {
     auto refused = admin({"chart", "import", file, "--yes"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(contains(refused.err, "已经录入凭证,基础资料不允许导入!")) << refused.err;
+}
+
+TEST_F(ChartCli, ImportRefusesABadFileNamingTheLine) {
+    const std::string good = (home_ / "chart.xls").string();
+    ASSERT_EQ(admin({"chart", "export", "--out", good}).code, 0);
+    const std::string before = admin({"chart", "list"}).out;
+    struct Case {
+        std::string bytes, err;
+    };
+    const std::string header = "itembm\titemmc\tid\tparent\tzl\tjhd\tkmjc\t\r\n";
+    const Case cases[] = {
+        {"", "文件是空的,没有标题行"},
+        {header, "文件中没有科目"},
+        {header + "1001\t现金\t1\t-1\t1\t1\t1\t\r\n1001\t现金\t2\t-1\t1\t1\t1\t\r\n",
+         "第3行: 科目编码1001与第2行重复"},
+        {header + "1001001\t甲\t2\t1\t1\t1\t2\t\r\n", "第2行: 上级科目1001不在文件中"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (home_ / "bad.txt").string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        auto r = admin({"chart", "import", file, "--yes"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+        EXPECT_FALSE(contains(r.err, "UNIQUE")) << r.err;
+        EXPECT_FALSE(contains(r.out, "导入完毕!")) << r.out;
+        EXPECT_EQ(admin({"chart", "list"}).out, before);
+    }
+}
+
+TEST_F(ChartCli, AFirstChildTakesOverTheOpeningsWhenTheAnswerIsYes) {
+    ASSERT_EQ(admin({"opening", "set", "1001", "--ncye", "500"}).code, 0);
+    for (const char* answer : {"", "--no"}) {
+        std::vector<std::string> args{"chart", "add", "--parent", "1001", "--name", "人民币"};
+        if (*answer) args.push_back(answer);
+        auto declined = admin(args);
+        EXPECT_EQ(declined.code, 1) << answer;
+        EXPECT_TRUE(contains(declined.err, "已取消")) << declined.err;
+        EXPECT_EQ(listed("1001001"), "");
+    }
+    auto added = admin({"chart", "add", "--parent", "1001", "--name", "人民币", "--yes"});
+    ASSERT_EQ(added.code, 0) << added.err;
+    const std::string openings = admin({"opening", "list"}).out;
+    EXPECT_TRUE(contains(openings, "1001001,人民币,借,500.00")) << openings;
+    EXPECT_TRUE(contains(openings, "1001,库存现金,借,500.00")) << openings;
+}
+
+TEST_F(ChartCli, ASubAccountOfABankTakesItsMarksUnlessCleared) {
+    ASSERT_EQ(admin({"chart", "add", "--parent", "1002", "--name", "工商银行"}).code, 0);
+    ASSERT_EQ(
+        admin({"chart", "add", "--parent", "1002", "--name", "建设银行", "--no-cash-flow"}).code,
+        0);
+    OpenResult r = AccountSets(ProgramHome(home_)).open("X001");
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    auto marks = [&](const std::string& code) {
+        return r.set->db.queryInt("SELECT xjyh * 10 + xjll FROM iteminfo WHERE itembm = ?", code);
+    };
+    EXPECT_EQ(marks("1002002"), 11);
+    EXPECT_EQ(marks("1002003"), 10);
 }
 
 TEST_F(ChartCli, HelpNamesEveryCommand) {

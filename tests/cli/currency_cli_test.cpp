@@ -39,7 +39,7 @@ TEST_F(CurrencyCli, AddUpdateAndList) {
     EXPECT_EQ(admin({"currency", "list"}).out, "name,rate\nUSD,6.500000\nO'Hare,0.000000\n");
 
     // Only what is given changes; a rename keeps the rate.
-    ASSERT_EQ(admin({"currency", "update", "USD", "--rate", "7.1234567"}).code, 0);
+    ASSERT_EQ(admin({"currency", "update", "USD", "--rate", "7.123457"}).code, 0);
     ASSERT_EQ(admin({"currency", "update", "USD", "--name", "美元"}).code, 0);
     ASSERT_EQ(admin({"currency", "update", "O'Hare", "--rate", "0.5"}).code, 0);
     const auto json = admin({"--format", "json", "currency", "list"});  // the later --format wins
@@ -98,6 +98,7 @@ TEST_F(CurrencyCli, BadInputIsAUsageError) {
         {"currency", "add"},
         {"currency", "add", "--name", "USD", "--rate", "abc"},
         {"currency", "add", "--name", "USD", "--rate", "1234567890"},
+        {"currency", "add", "--name", "USD", "--rate", "7.1234567"},  // never rounded
         {"currency", "add", "--name", "USD", "extra"},
         {"currency", "update", "--rate", "1"},
         {"currency", "update", "USD"},

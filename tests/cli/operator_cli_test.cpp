@@ -110,6 +110,11 @@ TEST_F(OperatorCli, BadInputIsAUsageError) {
         EXPECT_TRUE(contains(r.err, "chenglan-cli: ")) << r.err;
     }
     EXPECT_EQ(admin({"operator", "add", "--name", "  "}).err, "请输入姓名。\n");
+    // Blanks alone are refused, never reported as a password that is not there.
+    auto blank = admin({"operator", "add", "--name", "李四", "--new-password", "   "});
+    EXPECT_EQ(blank.code, 1);
+    EXPECT_EQ(blank.err, "密码不能只由空格组成。\n");
+    EXPECT_FALSE(contains(admin({"operator", "list"}).out, "李四"));
 
     auto help = run({"operator", "help"});
     EXPECT_EQ(help.code, 0);

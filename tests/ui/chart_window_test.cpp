@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +111,39 @@ class ChartWindowTest : public QObject {
         QCOMPARE(set_->db.queryInt(
                      "SELECT count(*) FROM accountcount WHERE kjnf = 2026 AND itembm = '1002002'"),
                  std::optional<std::int64_t>(1));
+    }
+
+    void aChildOfACashAccountStartsWithItsMarksAndTakesOverItsOpenings() {
+        set_->db.execute(
+            "UPDATE accountcount SET ncye = 100000 WHERE kjnf = 2026 AND itembm = '1001'");
+        ChartWindow window(app_->ui, set_->db, *session_);
+        window.show();
+        QVERIFY(window.selectCode(QStringLiteral("1001")));
+        app_->boxes.answers = {false, true};
+        whenModal<AccountEditor>([this](AccountEditor* editor) {
+            // 库存现金 is a cash account that keeps cash flow: the child proposes both.
+            QVERIFY(editor->cashOrBankBox()->isChecked());
+            QVERIFY(editor->cashFlowBox()->isChecked());
+            editor->cashFlowBox()->setChecked(false);  // the user may clear a mark
+            editor->nameEdit()->insert(QStringLiteral("人民币"));
+            button(editor, QStringLiteral("确认"))->click();
+            // No: the editor stays open and nothing is written.
+            QCOMPARE(app_->boxes.texts(),
+                     QStringList{QString::fromStdString(openingMoveQuestion("1001", "1001001"))});
+            QCOMPARE(app_->boxes.shown.back().caption, QStringLiteral("提示"));
+            QVERIFY(editor->isVisible());
+            QVERIFY(!readAccount(set_->db, "1001001"));
+            button(editor, QStringLiteral("确认"))->click();
+        });
+        button(&window, QStringLiteral("增加下级&X"))->click();
+        QCOMPARE(app_->boxes.shown.size(), std::size_t(2));
+        const auto child = readAccount(set_->db, "1001001");
+        QVERIFY(child);
+        QVERIFY(child->cashOrBank);
+        QVERIFY(!child->cashFlow);
+        QCOMPARE(set_->db.queryInt(
+                     "SELECT ncye FROM accountcount WHERE kjnf = 2026 AND itembm = '1001001'"),
+                 std::optional<std::int64_t>(100000));
     }
 
     void aChildOnLevelSixIsRefused() {

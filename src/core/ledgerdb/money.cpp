@@ -160,6 +160,19 @@ Money Money::parseOrThrow(std::string_view text) {
     throw std::invalid_argument("invalid money amount: '" + std::string(text) + "'");
 }
 
+std::optional<Money> Money::parseExact(std::string_view text) {
+    if (hasMoreThanCents(text)) return std::nullopt;
+    return parse(text);
+}
+
+bool Money::hasMoreThanCents(std::string_view text) {
+    const auto point = text.find('.');
+    if (point == std::string_view::npos) return false;
+    std::size_t digits = 0;
+    for (std::size_t i = point + 1; i < text.size() && isDigit(text[i]); ++i) ++digits;
+    return digits > 2;
+}
+
 std::string Money::format(std::string_view pattern) const {
     return formatDecimal(cents_, 2, pattern);
 }

@@ -2,7 +2,9 @@
 //
 // Rounding policy: every rounding is half away from zero on the decimal value
 // (1.005 -> 1.01, -1.005 -> -1.01). Rounding happens only in
-//   - parse(), when the text has more than two decimals;
+//   - parse(), when the text has more than two decimals (parseExact(), which
+//     every input path uses, refuses such text instead: an amount typed or
+//     imported is never rounded);
 //   - mulRounded() / divRounded(), whose product is first reduced to 15
 //     significant decimal digits, so that binary noise of the double factor
 //     (0.175 is stored as 0.17499999...) does not move a half-way result;
@@ -78,6 +80,11 @@ class Money {
     // than read as 150. Empty text is nullopt, not zero.
     static std::optional<Money> parse(std::string_view text);
     static Money parseOrThrow(std::string_view text);
+    // As parse(), but nullopt for more than two decimals ("1.005", "1.000").
+    static std::optional<Money> parseExact(std::string_view text);
+    // The text has more than two digits after its decimal point, so that a
+    // caller can say why parseExact() refused it.
+    static bool hasMoreThanCents(std::string_view text);
 
     // Display patterns "pos;neg;zero" built from 0 # , . and literal text.
     // - A negative value without its own section gets a '-' before the whole

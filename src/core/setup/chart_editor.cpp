@@ -4,6 +4,9 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/lookups.h"
+#include "core/setup/chart_maintenance.h"
+#include "core/setup/mnemonic.h"
+#include "core/shell/field_text.h"
 #include "core/shell/operation_log.h"
 
 namespace chenglan {
@@ -16,14 +19,44 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(kBlank) - first + 1));
 }
 
-std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+SaveResult refuse(std::string message, EditorField field) {
+    return {Outcome::failure(std::move(message)), field, {}, false};
 }
 
-SaveResult refuse(const char* message, EditorField field) {
-    return {Outcome::failure(message), field, {}, false};
+// Under a cash or bank account a new account proposes the same marks.
+void proposeCashMarks(AccountProposal& p, const std::optional<AccountRecord>& parent) {
+    if (!parent || !parent->cashOrBank) return;
+    p.cashOrBank = true;
+    p.cashFlow = parent->cashFlow;
+}
+
+// The lengths and characters of the texts, as the editor's fields limit
+// them. A text kept as stored passes: the standard chart itself carries
+// mnemonics longer than the field allows.
+std::optional<SaveResult> checkTexts(const AccountRecord& row,
+                                     const std::optional<AccountRecord>& stored) {
+    struct Text {
+        std::string AccountRecord::*member;
+        const char* caption;
+        std::size_t maxChars;
+        EditorField field;
+    };
+    const Text texts[] = {
+        {&AccountRecord::name, "科目名称", kMaxAccountNameChars, EditorField::Name},
+        {&AccountRecord::unit, "数量单位", kMaxUnitChars, EditorField::Unit},
+        {&AccountRecord::mnemonic, "助记代码", kMnemonicLength, EditorField::Mnemonic},
+        {&AccountRecord::currency, "外币币种", kMaxAccountCurrencyChars, EditorField::None},
+    };
+    for (const Text& t : texts) {
+        if (stored && row.*t.member == *stored.*t.member) continue;
+        if (auto bad = checkFieldText(t.caption, row.*t.member, t.maxChars))
+            return refuse(*bad, t.field);
+    }
+    return std::nullopt;
+}
+
+bool isDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Level of a stored account: by its code, else as recorded.
@@ -86,6 +119,7 @@ std::optional<AccountProposal> proposeSibling(ChartScope& scope, std::string_vie
     p.direction = selected->direction;
     p.suggestedSegment =
         proposeChildSegment(scope.db, p.prefix, p.level, p.segmentLength, scope.errorLog);
+    if (!p.prefix.empty()) proposeCashMarks(p, readAccount(scope.db, p.prefix));
     return p;
 }
 
@@ -114,6 +148,7 @@ ChildProposal proposeChild(ChartScope& scope, std::string_view selectedCode) {
     p.direction = selected->direction;
     p.suggestedSegment =
         proposeChildSegment(scope.db, p.prefix, p.level, p.segmentLength, scope.errorLog);
+    proposeCashMarks(p, selected);
     r.proposal = std::move(p);
     return r;
 }
@@ -135,6 +170,8 @@ AccountEdit newAccountEdit(const AccountProposal& proposal) {
     e.account.accountClass = proposal.accountClass;
     e.account.direction = proposal.direction;
     e.account.level = proposal.level;
+    e.account.cashOrBank = proposal.cashOrBank;
+    e.account.cashFlow = proposal.cashFlow;
     return e;
 }
 
@@ -147,7 +184,13 @@ AccountEdit changeAccountEdit(const ChartScope& scope, const AccountRecord& acco
     return e;
 }
 
-SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit) {
+std::string openingMoveQuestion(std::string_view parentCode, std::string_view childCode) {
+    return "科目" + std::string(parentCode) +
+           "已有期初数据,增加下级科目后,其期初数据将转入下级科目" + std::string(childCode) +
+           "。\r确定增加下级科目吗?";
+}
+
+SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit, const Asker& ask) {
     Database& db = scope.db;
     const bool adding = edit.mode == EditorMode::Add;
     AccountRecord row = edit.account;
@@ -182,8 +225,16 @@ SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit) {
         if (level < 1 || level > CodeStructure::kLevels ||
             characterCount(segment) != static_cast<std::size_t>(scope.codes.segment(level)))
             return refuse(kMsgSegmentLength, EditorField::Segment);
+        if (!isDigits(segment)) return refuse(kMsgSegmentDigits, EditorField::Segment);
         if (row.name.empty()) return refuse(kMsgEnterAccountName, EditorField::Name);
         if (row.quantity && row.unit.empty()) return refuse(kMsgEnterUnit, EditorField::Unit);
+        if (auto bad = checkTexts(row, stored)) return *bad;
+        // A currency other than the stored one must be in the currency list.
+        if (row.foreignCurrency && (adding || row.currency != stored->currency)) {
+            if (row.currency.empty()) return refuse(kMsgCurrencyMissing, EditorField::None);
+            if (!db.queryInt("SELECT 1 FROM moneyhl WHERE name = ?1 LIMIT 1", row.currency))
+                return refuse(kMsgCurrencyUnknown, EditorField::None);
+        }
 
         const std::string code = prefix + segment;
         const std::string self = adding ? std::string() : row.code;
@@ -197,6 +248,13 @@ SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit) {
             return refuse(kMsgAccountNameUsed, EditorField::Name);
         if (adding && db.queryInt("SELECT 1 FROM iteminfo WHERE itembm = ?1", code))
             return refuse(kMsgAccountCodeUsed, EditorField::Segment);
+        // The first child takes over its parent's figures, which would else
+        // stay on an account whose openings are only summed from now on.
+        const bool takeOverFigures =
+            adding && !prefix.empty() && !hasSubAccounts(db, prefix) && hasYearFigures(db, prefix);
+        if (takeOverFigures &&
+            !(ask && ask({openingMoveQuestion(prefix, code), kChartCaption, false})))
+            return refuse({}, EditorField::None);
 
         Transaction tx(db);
         if (adding) {
@@ -211,6 +269,11 @@ SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit) {
             }
             row.id = static_cast<int>(maxId.value_or(0)) + 1;
             insertAccount(db, row);
+            if (takeOverFigures) {
+                copyYearRows(db, prefix, row.code);
+                db.execute("UPDATE accountcount SET yl4 = ?2 WHERE itembm = ?1", row.code,
+                           row.quantity);
+            }
         } else {
             updateAccount(db, row);
         }

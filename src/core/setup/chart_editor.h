@@ -6,6 +6,7 @@
 // checked like any other character. An empty mnemonic names nothing and may
 // stand on several accounts; any other mnemonic is unique over the chart.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ inline constexpr const char* kMsgAccountNameUsed = "科目名称已经被使用,
 inline constexpr const char* kMsgAccountCodeUsed = "科目已经被使用";
 inline constexpr const char* kMsgMaxIdFailed = "读取最大ID失败";
 inline constexpr const char* kMsgOnlyNameMayChange = "友情提示:科目已经使用,只可以修改名称";
+inline constexpr const char* kMsgSegmentDigits = "科目编码只能由数字组成";
+inline constexpr const char* kMsgCurrencyMissing = "请选择外币币种";
+inline constexpr const char* kMsgCurrencyUnknown = "外币币种不存在,请先在外币种类中增加";
+// Lengths of the editor's fields, in characters.
+inline constexpr std::size_t kMaxAccountNameChars = 60;
+inline constexpr std::size_t kMaxUnitChars = 4;
+inline constexpr std::size_t kMaxAccountCurrencyChars = 10;
 // Asked (OK/Cancel) before the editor moves to another account with unsaved changes.
 inline constexpr const char* kAskSaveEditorChanges = "是否保存已做的修改？";
 
@@ -36,6 +44,10 @@ struct AccountProposal {
     int accountClass = 1;
     int direction = 1;
     std::string suggestedSegment;  // next free segment under the prefix; empty on level 1
+    // Under a cash or bank account the new account starts as one too, with
+    // the parent's cash-flow mark; the user may clear both.
+    bool cashOrBank = false;
+    bool cashFlow = false;
 };
 
 // "增加同级": beside the selected account. Nullopt when it does not exist.
@@ -81,11 +93,22 @@ struct SaveResult {
     bool written = false;                   // false for an unchanged account
 };
 
-// "确认": checks in order (segment length, name, unit, mnemonic, name
-// uniqueness among the accounts whose code contains the prefix, code), then
-// writes the iteminfo row and the current year's accountcount row in one
-// transaction and logs "基础科目操作:" + code. In change mode an account with
-// voucher lines or sub-accounts may only get a new name and mnemonic.
-SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit);
+// The question asked before the first child of an account with opening
+// figures takes them over.
+std::string openingMoveQuestion(std::string_view parentCode, std::string_view childCode);
+
+// "确认": checks in order (segment length and digits, name, unit, the
+// lengths and characters of every text, currency, mnemonic, name uniqueness
+// among the accounts whose code contains the prefix, code), then writes the
+// iteminfo row and the current year's accountcount row in one transaction and
+// logs "基础科目操作:" + code. In change mode an account with voucher lines or
+// sub-accounts may only get a new name and mnemonic.
+//
+// The first child of an account that has opening figures (any year) takes
+// them over, after the question above (caption "提示", default No): every
+// accountcount row of the parent is copied to the child in the same
+// transaction, and the parent keeps its figures as the sum of its only child.
+// No (or no asker) writes nothing and gives a failure with an empty message.
+SaveResult saveAccount(ChartScope& scope, const AccountEdit& edit, const Asker& ask = {});
 
 }  // namespace chenglan

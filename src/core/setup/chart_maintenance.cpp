@@ -54,6 +54,27 @@ int levelOf(const ChartScope& scope, const AccountRecord& a) {
 
 }  // namespace
 
+bool hasYearFigures(Database& db, std::string_view code) {
+    std::string figures =
+        "ncye <> 0 OR ljjf <> 0 OR ljdf <> 0 OR wbncye <> 0 OR wbljjf <> 0 OR "
+        "wbljdf <> 0 OR coalesce(yl5, 0) <> 0 OR "
+        "coalesce(CAST(nullif(trim(yl3), '') AS REAL), 0) <> 0";
+    for (const char* prefix : {"jf", "df", "wbjf", "wbdf"})
+        for (int month = 1; month <= 12; ++month)
+            figures += " OR " + std::string(prefix) + std::to_string(month) + " <> 0";
+    return db
+        .queryInt("SELECT 1 FROM accountcount WHERE itembm = ?1 AND (" + figures + ") LIMIT 1",
+                  code)
+        .has_value();
+}
+
+void copyYearRows(Database& db, std::string_view from, std::string_view to) {
+    db.prepare(
+          copyRowsSql(columnsOf(db, "accountcount"), {"itembm"}, "accountcount", "itembm = ?2"))
+        .bindAll(to, from)
+        .run();
+}
+
 std::string splitConfirmText(std::string_view oldCode, std::string_view newCode) {
     return "自动增加的下级科目与上级科目同名,增加后请手工修改名称!\r\r确定将原科目" +
            std::string(oldCode) + "变更为" + std::string(newCode) + "吗?";
@@ -91,10 +112,7 @@ SplitResult splitUsedAccount(ChartScope& scope, std::string_view code, const Ask
                      old->code)
             .run();
         db.execute("UPDATE account SET itembm = ?1 WHERE itembm = ?2", newCode, old->code);
-        db.prepare(
-              copyRowsSql(columnsOf(db, "accountcount"), {"itembm"}, "accountcount", "itembm = ?2"))
-            .bindAll(newCode, old->code)
-            .run();
+        copyYearRows(db, old->code, newCode);
         tx.commit();
     } catch (const std::exception& e) {
         report(scope.errorLog, std::string("Tzw_kmzd.Button2Click--") + e.what());

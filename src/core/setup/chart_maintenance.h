@@ -22,6 +22,14 @@ inline constexpr const char* kMsgCannotDeleteDepartment = "部门核算中已使
 inline constexpr const char* kMsgCannotDeleteProject = "项目核算中已使用不能删除。";
 inline constexpr const char* kAskDeleteAccount = "科目删除后不可恢复，确认要删除？";
 
+// Some accountcount row (any year) of the code holds a figure: an opening,
+// a foreign or quantity opening, or a posted month total.
+bool hasYearFigures(Database& db, std::string_view code);
+
+// Copies every accountcount row (all years) of `from` to `to`; a row that
+// `to` already has for one of those years fails the copy (unique key).
+void copyYearRows(Database& db, std::string_view from, std::string_view to);
+
 // The second question of the split, naming the old and the new code.
 std::string splitConfirmText(std::string_view oldCode, std::string_view newCode);
 

@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,15 +11,13 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/safe_output.h"
+#include "core/setup/chart_file_check.h"
 #include "core/shell/text_encoding.h"
 
 namespace chenglan {
 namespace {
 
-struct Column {
-    std::string name;
-    bool integer = false;
-};
+using Column = ChartColumn;
 
 // The columns of iteminfo after the row key, in table order.
 std::vector<Column> itemColumns(Database& db) {
@@ -68,49 +65,6 @@ std::string toGb18030(std::string_view utf8) {
     return out;
 }
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string decodeChartFile(std::string bytes) {
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-    return isValidUtf8(bytes) ? bytes : gbkToUtf8(bytes);
-}
-
-std::vector<std::string> splitAt(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || text[i] == separator) {
-            pieces.emplace_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    return pieces;
-}
-
-void bindValue(Statement& st, int index, const Column& column, const std::string& piece) {
-    if (!column.integer) {
-        st.bind(index, piece);
-        return;
-    }
-    const auto first = piece.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        st.bind(index, std::int64_t{0});  // an empty flag reads as 0
-        return;
-    }
-    const auto last = piece.find_last_not_of(' ');
-    std::int64_t value = 0;
-    const char* begin = piece.data() + first;
-    const char* end = piece.data() + last + 1;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc() && ptr == end)
-        st.bind(index, value);
-    else
-        st.bind(index, piece);
-}
-
 }  // namespace
 
 std::string chartFileText(Database& db) {
@@ -149,25 +103,32 @@ Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const 
     }
     if (!ask({kAskImportChart, kImportChartCaption, false})) return Outcome::failure({});
     try {
-        const std::string text = decodeChartFile(readFile(file));
         const std::vector<Column> columns = itemColumns(db);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in && !in.eof())
+            return Outcome::failure(std::string(kMsgChartImportFailed) + "\r无法读取文件");
+        // The whole file is checked before the chart is touched.
+        auto checked = readChartFile(bytes, columns, scope.codes);
+        if (const auto* refusal = std::get_if<ChartFileRefusal>(&checked))
+            return Outcome::failure(std::string(kMsgChartImportFailed) + "\r" + refusal->text());
+        const auto& rows = std::get<std::vector<ChartRow>>(checked);
+
         std::string marks;
         for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
-
         Transaction tx(db);
         db.exec("DELETE FROM iteminfo");
         Statement insert =
             db.prepare("INSERT INTO iteminfo(" + quotedList(columns) + ") VALUES (" + marks + ")");
-        const std::vector<std::string> lines = splitAt(text, '\n');
-        for (std::size_t n = 1; n < lines.size(); ++n) {
-            std::string line = lines[n];
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.find_first_not_of(" \t") == std::string::npos) continue;
-            const std::vector<std::string> pieces = splitAt(line, '\t');
+        for (const ChartRow& row : rows) {
             insert.reset();
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                bindValue(insert, static_cast<int>(i) + 1, columns[i],
-                          i < pieces.size() ? pieces[i] : std::string());
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const int index = static_cast<int>(i) + 1;
+                if (const auto* n = std::get_if<std::int64_t>(&row[i]))
+                    insert.bind(index, *n);
+                else
+                    insert.bind(index, std::get<std::string>(row[i]));
+            }
             insert.run();
         }
         db.exec("DELETE FROM account");

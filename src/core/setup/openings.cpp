@@ -19,6 +19,10 @@ std::string auxiliaryText(const Statement& st) {
     return text;
 }
 
+bool withinRange(Money m) {
+    return m.cents() <= kMaxOpeningCents && m.cents() >= -kMaxOpeningCents;
+}
+
 }  // namespace
 
 double openingQuantity(std::string_view yl3) {
@@ -139,6 +143,8 @@ Outcome OpeningSet::setAmounts(std::string_view code, Money ncye, Money ljjf, Mo
     OpeningRecord& r = records_[*index];
     if (!rights().accumulated && (ljjf != r.ljjf || ljdf != r.ljdf))
         return Outcome::failure(kMsgAccumulatedReadOnly);
+    if (!withinRange(ncye) || !withinRange(ljjf) || !withinRange(ljdf))
+        return Outcome::failure(kMsgAmountTooLarge);
     if (ncye == r.ncye && ljjf == r.ljjf && ljdf == r.ljdf) return Outcome::success();
     // An overflow must not leave half a chain updated.
     const std::vector<OpeningRecord> before = records_;
@@ -162,6 +168,10 @@ Outcome OpeningSet::setForeign(std::string_view code, Money wbncye, Money wbljjf
     if (Outcome ok = editable(*index, false); !ok.ok) return ok;
     OpeningRecord& r = records_[*index];
     if (!r.foreign) return Outcome::failure(kMsgNotForeign);
+    if (wbncye.isNegative() || wbljjf.isNegative() || wbljdf.isNegative())
+        return Outcome::failure(kMsgForeignNegative);
+    if (!withinRange(wbncye) || !withinRange(wbljjf) || !withinRange(wbljdf))
+        return Outcome::failure(kMsgAmountTooLarge);
     if (wbncye == r.wbncye && wbljjf == r.wbljjf && wbljdf == r.wbljdf) return Outcome::success();
     const Money opening = openingBalance(r.direction, wbncye, wbljjf, wbljdf);
     r.wbncye = wbncye;
@@ -178,6 +188,9 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
     if (Outcome ok = editable(*index, true); !ok.ok) return ok;
     OpeningRecord& r = records_[*index];
     if (!r.quantityAccount) return Outcome::failure(kMsgNotQuantity);
+    if (!withinRange(amount)) return Outcome::failure(kMsgAmountTooLarge);
+    if (!(quantity > -kOpeningQuantityLimit && quantity < kOpeningQuantityLimit))
+        return Outcome::failure(kMsgQuantityOutOfRange);
     if (amount == r.ncye && amount == r.opening && quantity == r.quantity)
         return Outcome::success();
     const std::vector<OpeningRecord> before = records_;

@@ -5,6 +5,7 @@
 // transaction. Starting the year checks that the level-1 openings balance.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ inline constexpr const char* kMsgParentAccount = "该科目有下级科目,期�
 inline constexpr const char* kMsgNoSuchAccount = "科目编码不存在!";
 inline constexpr const char* kMsgNotForeign = "该科目不核算外币!";
 inline constexpr const char* kMsgNotQuantity = "该科目不是数量核算科目!";
+// The ranges the window's fields allow, checked again for every other way in.
+inline constexpr const char* kMsgAmountTooLarge = "金额的整数部分最多13位!";
+inline constexpr const char* kMsgForeignNegative = "外币期初金额不能为负数!";
+inline constexpr const char* kMsgQuantityOutOfRange = "数量的整数部分最多12位!";
+// 13 integer digits keep every figure and its roll-up far from the limits of Money.
+inline constexpr std::int64_t kMaxOpeningCents = 9'999'999'999'999'99;
+// Quantities stay below this (12 integer digits).
+inline constexpr double kOpeningQuantityLimit = 1e12;
 
 // One account of the year (TKmqcRecord).
 struct OpeningRecord {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/shell/field_text.h"
+
 namespace chenglan {
 namespace {
 
@@ -104,28 +106,35 @@ Outcome importOpeningsCsv(OpeningSet& set, std::string_view csv) {
         };
         const std::string code = *field(columns->code);
         const OpeningRecord* r = work.find(code);
-        if (!r) return lineFailure(lineNumber, "科目编码不存在: " + code);
+        if (!r) return lineFailure(lineNumber, "科目编码不存在: " + quotedExcerpt(code));
         if (!r->isLeaf())
             return lineFailure(lineNumber,
                                "科目 " + code + " 有下级科目,只能录入明细科目的期初数据");
         if (!seen.insert(code).second) return lineFailure(lineNumber, "科目 " + code + " 重复");
-        // An empty cell is 0, as in the window; a missing column keeps the figure.
+        // An empty cell is 0, as in the window; a missing column keeps the
+        // figure. Amounts are taken exactly as written, never rounded.
+        std::string refusal;
         auto amount = [&](int index, Money current) -> std::optional<Money> {
             auto text = field(index);
             if (!text) return current;
             if (text->empty()) return Money();
-            return Money::parse(*text);
+            if (Money::hasMoreThanCents(*text)) {
+                refusal = "金额最多两位小数: " + quotedExcerpt(*text);
+                return std::nullopt;
+            }
+            auto m = Money::parseExact(*text);
+            if (!m) refusal = "金额有误: " + quotedExcerpt(*text);
+            return m;
         };
         const auto ncye = amount(columns->amount, r->ncye);
-        const auto ljjf = amount(columns->ljjf, r->ljjf);
-        const auto ljdf = amount(columns->ljdf, r->ljdf);
-        if (!ncye || !ljjf || !ljdf)
-            return lineFailure(lineNumber, "金额有误: " + std::string(line));
+        const auto ljjf = ncye ? amount(columns->ljjf, r->ljjf) : std::nullopt;
+        const auto ljdf = ljjf ? amount(columns->ljdf, r->ljdf) : std::nullopt;
+        if (!ncye || !ljjf || !ljdf) return lineFailure(lineNumber, refusal);
         try {
             if (Outcome ok = work.setAmounts(code, *ncye, *ljjf, *ljdf); !ok.ok)
                 return lineFailure(lineNumber, ok.message);
         } catch (const MoneyOverflow&) {
-            return lineFailure(lineNumber, "金额超出范围: " + std::string(line));
+            return lineFailure(lineNumber, kMsgAmountTooLarge);
         }
     }
     if (!columns) return Outcome::failure("文件是空的");

@@ -1,6 +1,7 @@
 #include "core/shell/operators.h"
 
 #include "core/ledgerdb/database.h"
+#include "core/shell/field_text.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/password.h"
 
@@ -36,18 +37,17 @@ bool operatorExists(Database& db, int id) {
     return db.queryInt("SELECT count(*) FROM czyxx WHERE id = ?", id).value_or(0) > 0;
 }
 
-std::optional<std::string> checkPasswordLength(std::string_view password) {
+// A password to store: not blanks alone, at most six characters, valid text.
+std::optional<std::string> checkNewPassword(std::string_view password) {
+    if (trimmed(password).empty()) return std::string(kMsgPasswordBlank);
     if (utf8Length(password) > kMaxPasswordChars) return std::string(kMsgPasswordTooLong);
-    return std::nullopt;
+    return checkFieldText("密码", password, kMaxPasswordChars);
 }
 
 }  // namespace
 
 std::size_t utf8Length(std::string_view text) {
-    std::size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
+    return characterCount(text);
 }
 
 std::vector<OperatorRecord> listOperatorRecords(Database& db) {
@@ -110,14 +110,17 @@ Outcome saveOperator(Database& db, const OperatorDraft& draft, const Asker& ask,
     const std::string name = trimmed(draft.name);
     if (name.empty()) return Outcome::failure(kMsgOperatorNameMissing);
     if (utf8Length(name) > kMaxOperatorNameChars) return Outcome::failure(kMsgOperatorNameTooLong);
+    if (auto bad = checkFieldText("姓名", name, kMaxOperatorNameChars))
+        return Outcome::failure(*bad);
     if (!draft.isNew && administratorId(db) == draft.id) return Outcome::failure(kMsgAdminNoChange);
     std::optional<std::string> mm;  // nullopt = keep the stored value
     if (draft.password) {
-        if (trimmed(*draft.password).empty()) {
+        // An empty field means no password; blanks alone are refused
+        // rather than silently stored as none.
+        if (draft.password->empty()) {
             mm = std::string();
         } else {
-            if (auto refusal = checkPasswordLength(*draft.password))
-                return Outcome::failure(*refusal);
+            if (auto refusal = checkNewPassword(*draft.password)) return Outcome::failure(*refusal);
             mm = hashPassword(*draft.password);
         }
     }
@@ -180,7 +183,8 @@ Outcome changeOwnPassword(Database& db, int operatorId, std::string_view operato
         return Outcome::failure(kMsgWrongOldPassword);
     if (change.newPassword != change.confirmation) return Outcome::failure(kMsgRepeatNewPassword);
     if (change.oldPassword.empty() && change.newPassword.empty()) return Outcome::success();
-    if (auto refusal = checkPasswordLength(change.newPassword)) return Outcome::failure(*refusal);
+    if (!change.newPassword.empty())
+        if (auto refusal = checkNewPassword(change.newPassword)) return Outcome::failure(*refusal);
     db.execute("UPDATE czyxx SET mm = ? WHERE id = ?", hashPassword(change.newPassword),
                operatorId);
     appendOperationLog(db, operatorName, kLogPasswordChanged);

@@ -35,6 +35,8 @@ inline constexpr const char* kMsgWrongOldPassword = "原密码不对！   ";
 inline constexpr const char* kMsgRepeatNewPassword = "请重新输入新密码！   ";
 inline constexpr const char* kMsgPasswordChanged = "修该成功！     ";
 inline constexpr const char* kMsgPasswordTooLong = "密码最多6个字符。   ";
+// A password of blanks alone would look set but be stored as none.
+inline constexpr const char* kMsgPasswordBlank = "密码不能只由空格组成。   ";
 inline constexpr const char* kAdministratorName = "管理员";
 inline constexpr const char* kLogRightsChanged = "用户权限更改:";
 inline constexpr const char* kLogPasswordChanged = "密码修改成功!";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ledgerdb/database.h"
+#include "core/shell/field_text.h"
 #include "core/shell/operators.h"
 
 namespace chenglan {
@@ -69,13 +70,13 @@ std::optional<std::int64_t> parseRate(std::string_view text) {
         return std::nullopt;
     while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
     if (whole.size() > static_cast<std::size_t>(kMaxRateIntegerDigits)) return std::nullopt;
+    // Taken exactly as typed or refused: the editor allows six decimals.
+    if (fraction.size() > static_cast<std::size_t>(kRateDecimals)) return std::nullopt;
 
     std::int64_t micros = 0;
     for (char c : whole) micros = micros * 10 + (c - '0');
     for (std::size_t i = 0; i < static_cast<std::size_t>(kRateDecimals); ++i)
         micros = micros * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > static_cast<std::size_t>(kRateDecimals) && fraction[kRateDecimals] >= '5')
-        ++micros;
     return negative ? -micros : micros;
 }
 
@@ -106,6 +107,9 @@ Outcome saveCurrency(Database& db, const CurrencyEdit& edit) {
     const bool nameKept = edit.oldName && *edit.oldName == name;
     if (!nameKept && utf8Length(name) > kMaxCurrencyNameChars)
         return Outcome::failure(kMsgCurrencyNameTooLong);
+    if (!nameKept)
+        if (auto bad = checkFieldText("币种名称", name, kMaxCurrencyNameChars))
+            return Outcome::failure(*bad);
     const auto rate = parseRate(edit.rate);
     if (!rate) return Outcome::failure(kMsgCurrencyRateInvalid);
     const double hl = storedRate(*rate < 0 ? -*rate : *rate);

@@ -48,8 +48,8 @@ std::optional<Currency> findCurrency(Database& db, std::string_view name);
 bool currencyInUse(Database& db, std::string_view name);
 
 // A rate as typed: surrounding blanks ignored, blank text is 0, a sign is
-// kept, decimals past the sixth rounded half away from zero. nullopt when the
-// text is not a number or has more than nine integer digits.
+// kept. nullopt when the text is not a number or has more than nine integer
+// digits or more than six decimals (never rounded).
 std::optional<std::int64_t> parseRate(std::string_view text);
 // "6.500000": the six-decimal form of listings and exports.
 std::string rateText(std::int64_t micros);

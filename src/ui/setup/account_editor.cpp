@@ -283,7 +283,7 @@ QWidget* AccountEditor::fieldWidget(EditorField field) const {
 bool AccountEditor::save() {
     SaveResult r;
     try {
-        r = saveAccount(scope_, currentEdit());
+        r = saveAccount(scope_, currentEdit(), ui_.boxes.asker(this));
     } catch (const std::exception& e) {
         report("Tzw_kmzd1.BitBtn1Click--", e);
         return false;

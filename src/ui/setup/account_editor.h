@@ -38,7 +38,8 @@ class AccountEditor : public QDialog {
     // A new row, or a stored one whose fields differ from what was loaded.
     bool isModified() const;
 
-    // Saves through saveAccount; a refusal is shown and its field focused.
+    // Saves through saveAccount, which may ask first (a first child taking
+    // over its parent's openings); a refusal is shown and its field focused.
     bool save();
     // The icon buttons: previous / next account of the class, and save then
     // start a sibling of the saved account.
@@ -57,6 +58,8 @@ class AccountEditor : public QDialog {
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* mnemonicEdit() const { return mnemonic_; }
     QLineEdit* unitEdit() const { return unit_; }
+    QCheckBox* cashOrBankBox() const { return cashOrBank_; }
+    QCheckBox* cashFlowBox() const { return cashFlow_; }
     QComboBox* currencyCombo() const { return currency_; }
     QWidget* flagPanel() const { return flags_; }
     QLabel* noteLabel() const { return note_; }

@@ -124,6 +124,23 @@ TEST(MoneyParse, RejectsGarbage) {
     }
 }
 
+// What is typed or imported is taken exactly or refused, never rounded.
+TEST(MoneyParse, ExactRefusesMoreThanCents) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"1.01", 101}, {" -1,234.5 ", -123450}, {"7", 700},     {"5.", 500}, {"1.005", {}},
+        {"0.004", {}}, {"1.000", {}},           {"-2.675", {}}, {"12a", {}}, {"", {}},
+    };
+    for (const auto& [text, cents] : cases) {
+        const auto got = Money::parseExact(text);
+        EXPECT_EQ(got, cents ? std::optional(c(*cents)) : std::nullopt) << '"' << text << '"';
+        EXPECT_EQ(Money::hasMoreThanCents(text),
+                  !cents && std::string_view(text).find('.') != std::string_view::npos)
+            << '"' << text << '"';
+    }
+    // Display and conversions keep their rounding.
+    EXPECT_EQ(Money::parse("1.005"), c(101));
+}
+
 TEST(MoneyParse, ParseOrThrowNamesTheText) {
     EXPECT_EQ(Money::parseOrThrow("1,000.01"), c(100001));
     try {

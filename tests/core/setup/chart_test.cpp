@@ -196,6 +196,159 @@ TEST_F(ChartTest, EditorChecksInOrderThenWritesBothRows) {
     EXPECT_EQ(listOperationLog(db()).front().title, "基础科目操作:1002002");
 }
 
+// Whatever way an account comes in, its texts obey the editor's fields.
+TEST_F(ChartTest, EditorChecksEveryTextsLengthAndCharacters) {
+    db().execute("INSERT INTO moneyhl(name, hl) VALUES ('美元', 7)");
+    struct Case {
+        std::function<void(AccountEdit&)> change;
+        std::string message;
+        EditorField field;
+    };
+    const std::string name60(60, 'N');
+    const Case cases[] = {
+        {[&](AccountEdit& e) { e.account.name = name60 + "N"; }, "科目名称最多60个字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = std::string(60, 'A') + "户"; },
+         "科目名称最多60个字符。", EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = "甲\n乙"; }, "科目名称不能含有控制字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; }, "科目名称含有无效的字符。",
+         EditorField::Name},
+        {[](AccountEdit& e) {
+             e.account.quantity = true;
+             e.account.unit = "立方米米";
+             e.account.unit += "米";
+         },
+         "数量单位最多4个字符。", EditorField::Unit},
+        {[](AccountEdit& e) { e.account.mnemonic = "ABCDEFGHIJKLM"; }, "助记代码最多12个字符。",
+         EditorField::Mnemonic},
+        {[](AccountEdit& e) { e.segment = "0a1"; }, "科目编码只能由数字组成", EditorField::Segment},
+        {[](AccountEdit& e) { e.account.foreignCurrency = true; }, "请选择外币币种",
+         EditorField::None},
+        {[](AccountEdit& e) {
+             e.account.foreignCurrency = true;
+             e.account.currency = "英镑";
+         },
+         "外币币种不存在,请先在外币种类中增加", EditorField::None},
+    };
+    auto fresh = [&] {
+        AccountEdit e = newAccountEdit(*proposeChild(scope(), "1002").proposal);
+        e.segment = "009";
+        e.account.name = "新户";
+        return e;
+    };
+    for (const Case& c : cases) {
+        AccountEdit e = fresh();
+        c.change(e);
+        SaveResult r = saveAccount(scope(), e);
+        EXPECT_EQ(r.outcome.message, c.message);
+        EXPECT_EQ(r.focus, c.field) << c.message;
+        EXPECT_FALSE(readAccount(db(), "1002009")) << c.message;
+    }
+    // The limits themselves are allowed, counted in characters, not bytes.
+    AccountEdit e = fresh();
+    e.account.name = std::string(57, 'A') + "户户户";
+    e.account.quantity = true;
+    e.account.unit = "立方米米";
+    e.account.mnemonic = "ABCDEFGHIJKL";
+    e.account.foreignCurrency = true;
+    e.account.currency = "美元";
+    SaveResult r = saveAccount(scope(), e);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    EXPECT_EQ(readAccount(db(), "1002009")->unit, "立方米米");
+
+    // A change is checked alike.
+    AccountEdit change = changeAccountEdit(scope(), *readAccount(db(), "1002009"));
+    change.account.name = name60 + "N";
+    EXPECT_EQ(saveAccount(scope(), change).outcome.message, "科目名称最多60个字符。");
+    EXPECT_EQ(readAccount(db(), "1002009")->name, std::string(57, 'A') + "户户户");
+}
+
+TEST_F(ChartTest, AnAccountUnderCashOrBankProposesItsMarks) {
+    db().execute("UPDATE iteminfo SET xjyh = 1, xjll = 0 WHERE itembm = '1001'");
+    db().execute("UPDATE iteminfo SET xjyh = 1, xjll = 1 WHERE itembm = '1002'");
+    struct Case {
+        std::optional<AccountProposal> proposal;
+        bool cashOrBank, cashFlow;
+    };
+    const Case cases[] = {
+        {proposeChild(scope(), "1002").proposal, true, true},
+        {proposeSibling(scope(), "1002001"), true, true},
+        {proposeChild(scope(), "1001").proposal, true, false},
+        {proposeChild(scope(), "1122").proposal, false, false},  // 应收账款
+        {proposeSibling(scope(), "1002"), false, false},         // level 1 has no parent
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.proposal);
+        const AccountEdit e = newAccountEdit(*c.proposal);
+        EXPECT_EQ(e.account.cashOrBank, c.cashOrBank) << c.proposal->prefix;
+        EXPECT_EQ(e.account.cashFlow, c.cashFlow) << c.proposal->prefix;
+    }
+    // The user may clear them.
+    AccountEdit cleared = newAccountEdit(*proposeChild(scope(), "1002").proposal);
+    cleared.account.name = "备用金";
+    cleared.account.cashOrBank = cleared.account.cashFlow = false;
+    const SaveResult r = saveAccount(scope(), cleared);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    EXPECT_FALSE(readAccount(db(), r.code)->cashOrBank);
+    EXPECT_FALSE(readAccount(db(), r.code)->cashFlow);
+}
+
+TEST_F(ChartTest, FirstChildTakesOverTheParentsOpeningsAfterAQuestion) {
+    db().execute(
+        "UPDATE accountcount SET ncye = 500000, ljjf = 100, wbncye = 7, yl3 = '3' "
+        "WHERE kjnf = 2026 AND itembm = '1001'");
+    db().execute("INSERT INTO accountcount(kjnf, itembm, ncye) VALUES (2025, '1001', 400000)");
+    auto childEdit = [&] {
+        AccountEdit e = newAccountEdit(*proposeChild(scope(), "1001").proposal);
+        e.segment = "001";
+        e.account.name = "人民币";
+        return e;
+    };
+    auto figure = [&](int year, const std::string& column, const std::string& code) {
+        return db()
+            .queryInt("SELECT " + column + " FROM accountcount WHERE kjnf = ? AND itembm = ?", year,
+                      code)
+            .value_or(-1);
+    };
+
+    // No, or nobody to ask: nothing is written.
+    for (bool withAsker : {true, false}) {
+        Answers no{{false}, {}};
+        SaveResult r = saveAccount(scope(), childEdit(), withAsker ? no.asker() : Asker{});
+        EXPECT_FALSE(r.outcome.ok);
+        EXPECT_EQ(r.outcome.message, "");
+        EXPECT_FALSE(readAccount(db(), "1001001"));
+        EXPECT_EQ(yearRowsOf("1001001"), 0);
+    }
+    Answers no{{false}, {}};
+    saveAccount(scope(), childEdit(), no.asker());
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0].text,
+              "科目1001已有期初数据,增加下级科目后,其期初数据将转入下级科目1001001。\r"
+              "确定增加下级科目吗?");
+    EXPECT_EQ(no.asked[0].caption, "提示");
+    EXPECT_FALSE(no.asked[0].defaultYes);
+
+    Answers yes{{true}, {}};
+    SaveResult r = saveAccount(scope(), childEdit(), yes.asker());
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.message;
+    for (const char* column : {"ncye", "ljjf", "wbncye", "yl3"})
+        EXPECT_EQ(figure(2026, column, "1001001"), figure(2026, column, "1001")) << column;
+    EXPECT_EQ(figure(2026, "ncye", "1001001"), 500000);
+    EXPECT_EQ(figure(2025, "ncye", "1001001"), 400000);
+    EXPECT_EQ(figure(2026, "yl4", "1001001"), 0);
+
+    // The second child starts empty and nothing is asked.
+    Answers unasked{{}, {}};
+    AccountEdit second = childEdit();
+    second.segment = "002";
+    second.account.name = "美元户";
+    ASSERT_TRUE(saveAccount(scope(), second, unasked.asker()).outcome.ok);
+    EXPECT_TRUE(unasked.asked.empty());
+    EXPECT_EQ(figure(2026, "ncye", "1001002"), 0);
+}
+
 TEST_F(ChartTest, NameUniquenessFollowsThePrefixAndTakesQuotesAsText) {
     // Another branch may use the name; level 1 checks the whole chart.
     EXPECT_TRUE(add("1002", "002", "库存现金").outcome.ok);
@@ -239,6 +392,7 @@ TEST_F(ChartTest, ChangeModeKeepsUsedAccountsToNameAndMnemonic) {
 
     // A free leaf takes every change; its missing row of the year comes back.
     db().execute("DELETE FROM accountcount WHERE itembm = '1002002'");
+    db().execute("INSERT INTO moneyhl(name, hl) VALUES ('美元', 7)");
     AccountEdit free = changeAccountEdit(scope(), *readAccount(db(), "1002002"));
     free.account.foreignCurrency = true;
     free.account.currency = "美元";
@@ -476,6 +630,86 @@ TEST_F(ChartFileTest, ImportRefusalsAndFailuresLeaveTheChart) {
     Outcome refused = importChart(scope(), file("dup.txt"), unasked.asker());
     EXPECT_EQ(refused.message, "已经录入凭证,基础资料不允许导入!");
     EXPECT_TRUE(unasked.asked.empty());
+}
+
+// A chart file of the given account lines (code, name, id, parent, zl, jhd,
+// kmjc; the other columns empty) under the exported header.
+std::string chartFile(const std::string& header, const std::vector<std::string>& lines) {
+    std::string out = header;
+    for (const std::string& l : lines) out += l + "\t\r\n";
+    return out;
+}
+
+TEST_F(ChartFileTest, ImportChecksTheWholeFileBeforeReplacingAnything) {
+    const std::string before = chartFileText(db());
+    const std::string header = before.substr(0, before.find("\r\n") + 2);
+    const std::string cash = "1001\t现金\t1\t-1\t1\t1\t1", petty = "1001001\t备用金\t2\t1\t1\t1\t2";
+    // Half a file: the parent of a later line is missing.
+    const std::string half = before.substr(0, before.find("\r\n1002\t") + 2) +
+                             before.substr(before.find("\r\n1002001\t") + 2);
+    struct Case {
+        std::string bytes, reason;
+    };
+    const Case cases[] = {
+        {"", "文件是空的,没有标题行"},
+        {header, "文件中没有科目"},
+        {header + "\r\n \t\r\n", "文件中没有科目"},
+        {"Dear accountant,\r\nthis is a letter.\r\n",
+         "第1行: 第1列应为\"itembm\",文件中是\"Dear accountant,\""},
+        {"itembm\titemmc\t\r\n1001\t现金\t\r\n", "第1行: 标题行缺少\"id\"列"},
+        {half,
+         "第" +
+             std::to_string(
+                 std::count(half.begin(), half.begin() + half.find("\r\n1002001\t"), '\n') + 2) +
+             "行: 上级科目1002不在文件中"},
+        {chartFile(header, {cash, "\t无码\t2\t-1\t1\t1\t1"}), "第3行: 缺少科目编码"},
+        {chartFile(header, {"9\t九\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"9\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {"12345678901234567890\t长\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"12345678901234567890\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {"10a1\t字\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目编码\"10a1\"与帐套的科目编码结构(4-3-2-2-2-2)不符"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t1\tabc\t1\t2"}),
+         "第3行: zl列应为整数,文件中是\"abc\""},
+        {chartFile(header, {"1001\t现金\t1\t-1\t7\t1\t1"}),
+         "第2行: 科目类别(zl)应为1到5,文件中是7"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t2\t1"}),
+         "第2行: 余额方向(jhd)应为1(借)或0(贷),文件中是2"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t1\t2"}), "第2行: 级次(kmjc)应为1"},
+        {chartFile(header, {"1001\t现金\t1\t-1\t1\t1\t1\t5"}), "第2行: bmhs列应为0或1,文件中是5"},
+        {chartFile(header, {"1001\t现金\t1\t\t1\t1\t1"}), "第2行: 缺少parent列的值"},
+        {chartFile(header, {"1001\t" + std::string(61, 'N') + "\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目名称最多60个字符。"},
+        {chartFile(header, {"1001\t现\x01金\t1\t-1\t1\t1\t1"}),
+         "第2行: 科目名称不能含有控制字符。"},
+        {chartFile(header, {cash, "1001\t又一个\t2\t-1\t1\t1\t1"}),
+         "第3行: 科目编码1001与第2行重复"},
+        {chartFile(header, {cash, "1002\t银行\t1\t-1\t1\t1\t1"}), "第3行: id 1与第2行重复"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t9\t1\t1\t2"}),
+         "第3行: parent应为上级科目1001的id 1"},
+        {chartFile(header, {cash, "1001001\t备用金\t2\t1\t2\t1\t2"}),
+         "第3行: 科目类别与上级科目1001不同"},
+        {chartFile(header, {"1001\t现金\t1\t0\t1\t1\t1"}), "第2行: 一级科目的parent应为-1"},
+        {chartFile(header, {cash + std::string(30, '\t') + "多余"}), "第2行: 列数多于标题行"},
+        {header + "1001\t\xff\xff\xff\t1\t-1\t1\t1\t1\t\r\n", "文件不是GBK或UTF-8编码的文本"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file("bad.txt"), std::ios::binary | std::ios::trunc) << c.bytes;
+        Answers yes{{true}, {}};
+        const Outcome r = importChart(scope(), file("bad.txt"), yes.asker());
+        EXPECT_FALSE(r.ok) << c.reason;
+        EXPECT_EQ(r.message, std::string("导入出现异常,导入失败!\r") + c.reason);
+        EXPECT_EQ(chartFileText(db()), before) << c.reason;
+    }
+
+    // A small sound chart is taken whole.
+    std::ofstream(file("small.txt"), std::ios::binary | std::ios::trunc)
+        << chartFile(header, {cash, petty});
+    Answers yes{{true}, {}};
+    const Outcome r = importChart(scope(), file("small.txt"), yes.asker());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(*db().queryInt("SELECT count(*) FROM iteminfo"), 2);
+    EXPECT_EQ(readAccount(db(), "1001001")->name, "备用金");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cmath>
 
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings_import.h"
@@ -245,6 +246,33 @@ TEST_F(OpeningsTest, StartChecksTheLevelOneBalanceAndLocksTheYear) {
     EXPECT_EQ(db().queryInt("SELECT COUNT(*) FROM ylTable WHERE yl7 = 3"), 1);
 }
 
+// The window's fields allow 13 integer digits, unsigned foreign openings and
+// 12-digit quantities; every other way in is held to the same.
+TEST_F(OpeningsTest, FiguresOutsideTheFieldsRangesAreRefused) {
+    openNew(4);
+    db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
+    OpeningSet s = load();
+    const Money most = Money::fromCents(kMaxOpeningCents);
+    const Money tooMuch = Money::fromCents(kMaxOpeningCents + 1);
+    struct Case {
+        Outcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {s.setAmounts("1001", tooMuch, Money(), Money()), kMsgAmountTooLarge},
+        {s.setAmounts("1001", Money(), -tooMuch, Money()), kMsgAmountTooLarge},
+        {s.setForeign("1403", yuan("-1"), Money(), Money()), kMsgForeignNegative},
+        {s.setForeign("1403", Money(), Money(), tooMuch), kMsgAmountTooLarge},
+        {s.setQuantityOpening("1403", tooMuch, 1), kMsgAmountTooLarge},
+        {s.setQuantityOpening("1403", yuan("1"), 1e12), kMsgQuantityOutOfRange},
+        {s.setQuantityOpening("1403", yuan("1"), std::nan("")), kMsgQuantityOutOfRange},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.outcome.message, c.message);
+    expectAmounts(s, "1001", "0", "0", "0", "0");
+    EXPECT_TRUE(s.setAmounts("1001", -most, Money(), most).ok);
+    EXPECT_TRUE(s.setQuantityOpening("1403", yuan("1"), 999999999999.5).ok);
+}
+
 TEST_F(OpeningsTest, SaveWritesEveryFigureAndRefusesWhenRowsNoLongerMatch) {
     openNew(4);
     db().execute("UPDATE iteminfo SET yl4 = 1, wbhs = 1 WHERE itembm = '1403'");
@@ -360,10 +388,20 @@ TEST_F(OpeningsTest, ImportAppliesAllLinesOrNone) {
         std::string csv, message;
     };
     const Case cases[] = {
-        {"code,amount\n1001,5\n9999,1\n", "第3行: 科目编码不存在: 9999"},
+        {"code,amount\n1001,5\n9999,1\n", "第3行: 科目编码不存在: \"9999\""},
         {"code,amount\n1001,5\n1002,1\n", "第3行: 科目 1002 有下级科目,只能录入明细科目的期初数据"},
         {"code,amount\n1001,5\n1001,6\n", "第3行: 科目 1001 重复"},
-        {"code,amount\n1001,5\n2001,12a\n", "第3行: 金额有误: 2001,12a"},
+        {"code,amount\n1001,5\n2001,12a\n", "第3行: 金额有误: \"12a\""},
+        // Money is never rounded on the way in.
+        {"code,amount\n1001,1.005\n", "第2行: 金额最多两位小数: \"1.005\""},
+        {"code,amount,ljjf\n1001,5,0.004\n", "第2行: 金额最多两位小数: \"0.004\""},
+        {"code,amount\n1001,1.000\n", "第2行: 金额最多两位小数: \"1.000\""},
+        {"code,amount\n1001,10000000000000\n", "第2行: 金额的整数部分最多13位!"},
+        // A huge field is quoted cut short, not echoed whole.
+        {"code,amount\n1001," + std::string(100000, '9') + "x\n",
+         "第2行: 金额有误: \"" + std::string(40, '9') + "…\""},
+        {"code,amount\n" + std::string(5000, '7') + ",1\n",
+         "第2行: 科目编码不存在: \"" + std::string(40, '7') + "…\""},
         {"amount,ljjf\n5,1\n", "第1行: 标题行须有 code 和 amount 两列"},
     };
     for (const Case& c : cases) {

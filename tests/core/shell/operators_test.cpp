@@ -185,7 +185,6 @@ TEST_F(Operators, PasswordFieldDecidesTheStoredPassword) {
     const Case cases[] = {
         {std::nullopt, "", "x"},                       // new operator, field never touched
         {"", "", "x"},                                 // empty field: no password
-        {"   ", "", " "},                              // blank counts as empty
         {"ab 1", "ab 1", "ab1"},                       // stored as typed
         {"六个汉字密码", "六个汉字密码", "六个汉字"},  // six characters, not bytes
     };
@@ -202,11 +201,23 @@ TEST_F(Operators, PasswordFieldDecidesTheStoredPassword) {
         EXPECT_EQ(loginAs(id, c.refusedWith).outcome.message, kMsgWrongPassword);
     }
 
-    OperatorDraft d = *newOperatorDraft(db()).draft;
-    d.name = "长密码";
-    d.password = "1234567";
-    EXPECT_EQ(saveOperator(db(), d, {}, "管理员").message, "密码最多6个字符。   ");
-    EXPECT_FALSE(findOperator(db(), "长密码"));
+    // Refused passwords leave no operator behind; blanks alone are not
+    // silently taken as no password.
+    const std::pair<const char*, const char*> refused[] = {
+        {"1234567", "密码最多6个字符。   "},   {"   ", "密码不能只由空格组成。   "},
+        {" \t ", "密码不能只由空格组成。   "}, {"a\nb", "密码不能含有控制字符。"},
+        {"\xff\xfe", "密码含有无效的字符。"},
+    };
+    for (const auto& [password, message] : refused) {
+        OperatorDraft d = *newOperatorDraft(db()).draft;
+        d.name = "拒绝";
+        d.password = password;
+        EXPECT_EQ(saveOperator(db(), d, {}, "管理员").message, message);
+        EXPECT_FALSE(findOperator(db(), "拒绝"));
+    }
+    OperatorDraft named = *newOperatorDraft(db()).draft;
+    named.name = "甲\n乙";
+    EXPECT_EQ(saveOperator(db(), named, {}, "管理员").message, "姓名不能含有控制字符。");
 }
 
 TEST_F(Operators, EditingWithAnUntouchedPasswordFieldKeepsThePassword) {
@@ -292,6 +303,7 @@ TEST_F(Operators, PasswordChangeChecksOldAndConfirmation) {
         {withPw, {"", "", ""}, "原密码不对！   ", "old1", false},
         {withPw, {"old1", "new1", "new2"}, "请重新输入新密码！   ", "old1", false},
         {withPw, {"old1", "1234567", "1234567"}, "密码最多6个字符。   ", "old1", false},
+        {withPw, {"old1", "   ", "   "}, "密码不能只由空格组成。   ", "old1", false},
         {without, {"", "", ""}, "", "", false},  // closes without a word
         {without, {"x", "", ""}, "原密码不对！   ", "", false},
         {withPw, {"old1", "new1", "new1"}, "修该成功！     ", "new1", true},

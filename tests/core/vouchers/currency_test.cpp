@@ -70,6 +70,8 @@ TEST_F(CurrencyTest, NamesMustBeGivenShortAndUnique) {
         {"USD", "", kMsgCurrencyNameMissing},
         {std::nullopt, "一二三四五六七八九", kMsgCurrencyNameTooLong},
         {std::nullopt, "ABCDEFGHI", kMsgCurrencyNameTooLong},
+        {std::nullopt, "US\nD", "币种名称不能含有控制字符。"},
+        {std::nullopt, "\xff\xfeUS", "币种名称含有无效的字符。"},
     };
     for (const auto& c : refusals) {
         const Outcome r = saveCurrency(db(), {c.oldName, c.name, "2"});
@@ -103,8 +105,7 @@ TEST_F(CurrencyTest, RatesAreStoredPositiveWithSixDecimals) {
         {"  ", 0},
         {" 7 ", 7},
         {"+.25", 0.25},
-        {"1.2345674", 1.234567},
-        {"1.2345675", 1.234568},
+        {"1.234567", 1.234567},
         {"0.000001", 0.000001},
     };
     int n = 0;
@@ -115,7 +116,9 @@ TEST_F(CurrencyTest, RatesAreStoredPositiveWithSixDecimals) {
     }
     EXPECT_EQ(findCurrency(db(), "C1")->rateMicros, 6'500'000);
 
-    for (const char* bad : {"abc", "1.2.3", "-", ".", "1e3", "6,5", "1234567890"}) {
+    // More than six decimals are refused, not rounded.
+    for (const char* bad : {"abc", "1.2.3", "-", ".", "1e3", "6,5", "1234567890", "1.2345674",
+                            "1.2345675", "0.0000001"}) {
         EXPECT_EQ(add("X", bad).message, kMsgCurrencyRateInvalid) << bad;
         EXPECT_FALSE(findCurrency(db(), "X")) << bad;
     }

@@ -1,0 +1,30 @@
+#pragma once
+// The rules every text field obeys whichever way it enters the program (a
+// window, the command line or an imported file): valid UTF-8, no control
+// characters, and at most so many characters. Lengths count characters, as
+// the windows' fields do, not bytes.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chenglan {
+
+// Number of characters (code points) of UTF-8 text.
+std::size_t characterCount(std::string_view utf8);
+
+// The refusal for a field's text, naming the field by its caption, or
+// nullopt when the text is fine: "科目名称最多60个字符。",
+// "科目名称含有无效的字符。", "科目名称不能含有控制字符。". A tab is allowed
+// (pasted text often carries one); line breaks and other control characters
+// are not.
+std::optional<std::string> checkFieldText(std::string_view caption, std::string_view text,
+                                          std::size_t maxChars);
+
+// A piece of outside text for a message: in quotes, cut to `maxChars`
+// characters with "…" after, invalid bytes and control characters shown as
+// "?", so that a huge or broken field never floods a message.
+std::string quotedExcerpt(std::string_view text, std::size_t maxChars = 40);
+
+}  // namespace chenglan
