@@ -107,7 +107,7 @@ TEST_F(ChartCli, RefusalsCarryTheSystemsMessages) {
         {{"chart", "add", "--parent", "1002", "--name", "甲", "--quantity", "--unit", "立方米米米"},
          1,
          "数量单位最多4个字符。"},
-        {{"chart", "add", "--parent", "1002", "--name", "甲\n乙"}, 1, "科目名称不能含有控制字符。"},
+        {{"chart", "add", "--parent", "1002", "--name", "甲\n乙"}, 1, "科目名称不能含有换行等控制字符!"},
         {{"chart", "update", "1002001", "--name", std::string(61, 'N')},
          1,
          "科目名称最多60个字符。"},

@@ -1,6 +1,6 @@
 #include "core/shell/field_text.h"
 
-#include "core/shell/text_encoding.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan {
 namespace {
@@ -32,13 +32,9 @@ std::size_t characterCount(std::string_view utf8) {
 
 std::optional<std::string> checkFieldText(std::string_view caption, std::string_view text,
                                           std::size_t maxChars) {
-    const std::string name(caption);
-    if (!isValidUtf8(text)) return name + "含有无效的字符。";
-    for (char c : text)
-        if (c != '\t' && isControl(static_cast<unsigned char>(c)))
-            return name + "不能含有控制字符。";
+    if (auto refusal = checkText(caption, text)) return refusal;
     if (characterCount(text) > maxChars)
-        return name + "最多" + std::to_string(maxChars) + "个字符。";
+        return std::string(caption) + "最多" + std::to_string(maxChars) + "个字符。";
     return std::nullopt;
 }
 

@@ -15,10 +15,8 @@ namespace chenglan {
 std::size_t characterCount(std::string_view utf8);
 
 // The refusal for a field's text, naming the field by its caption, or
-// nullopt when the text is fine: "科目名称最多60个字符。",
-// "科目名称含有无效的字符。", "科目名称不能含有控制字符。". A tab is allowed
-// (pasted text often carries one); line breaks and other control characters
-// are not.
+// nullopt when the text is fine: the refusals of checkText (invalid UTF-8,
+// control characters other than tab) or "科目名称最多60个字符。".
 std::optional<std::string> checkFieldText(std::string_view caption, std::string_view text,
                                           std::size_t maxChars);
 

@@ -210,9 +210,9 @@ TEST_F(ChartTest, EditorChecksEveryTextsLengthAndCharacters) {
          EditorField::Name},
         {[](AccountEdit& e) { e.account.name = std::string(60, 'A') + "户"; },
          "科目名称最多60个字符。", EditorField::Name},
-        {[](AccountEdit& e) { e.account.name = "甲\n乙"; }, "科目名称不能含有控制字符。",
+        {[](AccountEdit& e) { e.account.name = "甲\n乙"; }, "科目名称不能含有换行等控制字符!",
          EditorField::Name},
-        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; }, "科目名称含有无效的字符。",
+        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; }, "科目名称含有无效的文字编码(须为UTF-8)!",
          EditorField::Name},
         {[](AccountEdit& e) {
              e.account.quantity = true;
@@ -681,7 +681,7 @@ TEST_F(ChartFileTest, ImportChecksTheWholeFileBeforeReplacingAnything) {
         {chartFile(header, {"1001\t" + std::string(61, 'N') + "\t1\t-1\t1\t1\t1"}),
          "第2行: 科目名称最多60个字符。"},
         {chartFile(header, {"1001\t现\x01金\t1\t-1\t1\t1\t1"}),
-         "第2行: 科目名称不能含有控制字符。"},
+         "第2行: 科目名称不能含有换行等控制字符!"},
         {chartFile(header, {cash, "1001\t又一个\t2\t-1\t1\t1\t1"}),
          "第3行: 科目编码1001与第2行重复"},
         {chartFile(header, {cash, "1002\t银行\t1\t-1\t1\t1\t1"}), "第3行: id 1与第2行重复"},

@@ -205,8 +205,8 @@ TEST_F(Operators, PasswordFieldDecidesTheStoredPassword) {
     // silently taken as no password.
     const std::pair<const char*, const char*> refused[] = {
         {"1234567", "密码最多6个字符。   "},   {"   ", "密码不能只由空格组成。   "},
-        {" \t ", "密码不能只由空格组成。   "}, {"a\nb", "密码不能含有控制字符。"},
-        {"\xff\xfe", "密码含有无效的字符。"},
+        {" \t ", "密码不能只由空格组成。   "}, {"a\nb", "密码不能含有换行等控制字符!"},
+        {"\xff\xfe", "密码含有无效的文字编码(须为UTF-8)!"},
     };
     for (const auto& [password, message] : refused) {
         OperatorDraft d = *newOperatorDraft(db()).draft;
@@ -217,7 +217,7 @@ TEST_F(Operators, PasswordFieldDecidesTheStoredPassword) {
     }
     OperatorDraft named = *newOperatorDraft(db()).draft;
     named.name = "甲\n乙";
-    EXPECT_EQ(saveOperator(db(), named, {}, "管理员").message, "姓名不能含有控制字符。");
+    EXPECT_EQ(saveOperator(db(), named, {}, "管理员").message, "姓名不能含有换行等控制字符!");
 }
 
 TEST_F(Operators, EditingWithAnUntouchedPasswordFieldKeepsThePassword) {

@@ -70,8 +70,8 @@ TEST_F(CurrencyTest, NamesMustBeGivenShortAndUnique) {
         {"USD", "", kMsgCurrencyNameMissing},
         {std::nullopt, "一二三四五六七八九", kMsgCurrencyNameTooLong},
         {std::nullopt, "ABCDEFGHI", kMsgCurrencyNameTooLong},
-        {std::nullopt, "US\nD", "币种名称不能含有控制字符。"},
-        {std::nullopt, "\xff\xfeUS", "币种名称含有无效的字符。"},
+        {std::nullopt, "US\nD", "币种名称不能含有换行等控制字符!"},
+        {std::nullopt, "\xff\xfeUS", "币种名称含有无效的文字编码(须为UTF-8)!"},
     };
     for (const auto& c : refusals) {
         const Outcome r = saveCurrency(db(), {c.oldName, c.name, "2"});
