@@ -13,7 +13,7 @@ std::string logHelp() {
            "  log list                                        the whole log, newest first\n"
            "  log filter [--operator NAME] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--keyword K]\n"
            "  log delete [same options]                       prints the number deleted\n"
-           "--to counts up to that date's midnight: later entries of that day are outside.\n"
+           "--to counts the whole day: entries of that date are inside.\n"
            "--operator 全体人员 means everyone. The keyword is matched literally. log delete\n"
            "asks nothing and needs at least one condition. All three need the right\n"
            "管理上机日志.\n";
