@@ -70,6 +70,25 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
+std::optional<Money> parseAmount(std::string_view text, std::string* error) {
+    const auto fail = [error](const char* why) -> std::optional<Money> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const std::string t = trimBlanks(text);
+    if (const auto point = t.find('.'); point != std::string::npos && t.size() - point - 1 > 2)
+        return fail("金额最多两位小数");
+    const auto m = Money::parse(t);
+    if (!m) {
+        const bool digitsOnly =
+            !t.empty() && t.find_first_not_of("+-0123456789.,") == std::string::npos;
+        return fail(digitsOnly ? "金额超出范围" : "金额无效");
+    }
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;  // 10^16 in cents
+    if (m->cents() >= kLimit || m->cents() <= -kLimit) return fail("金额超出范围");
+    return m;
+}
+
 VoucherKey previousMonth(int year, int month) {
     return month <= 1 ? VoucherKey{year - 1, 12, 0} : VoucherKey{year, month - 1, 0};
 }

@@ -102,6 +102,11 @@ std::string cutToChars(std::string_view text, std::size_t maxChars);
 std::size_t charCount(std::string_view utf8);
 std::string trimBlanks(std::string_view text);
 
+// An amount as typed: blanks around it ignored, at most two decimals, within
+// the range of the amount columns (16 digits before the point). nullopt with
+// the reason in `error` otherwise; empty text is refused too.
+std::optional<Money> parseAmount(std::string_view text, std::string* error = nullptr);
+
 // The month before and after a year and month.
 VoucherKey previousMonth(int year, int month);
 VoucherKey nextMonth(int year, int month);
