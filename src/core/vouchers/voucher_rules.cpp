@@ -109,8 +109,10 @@ RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader
         }
         if (l.debit.isZero() && l.credit.isZero())
             return refuse(lineText(n, "借方和贷方不能都为0"), i, FocusColumn::Debit);
-        if (trimBlanks(l.summary).empty())
-            emptySummaries += (emptySummaries.empty() ? "" : "/") + std::to_string(n);
+        if (trimBlanks(l.summary).empty()) {
+            if (!emptySummaries.empty()) emptySummaries += '/';
+            emptySummaries += std::to_string(n);
+        }
         try {
             if (!l.debit.isZero())
                 result.totals.debit += l.debit;
