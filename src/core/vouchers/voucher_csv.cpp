@@ -8,7 +8,6 @@
 #include <cmath>
 #include <map>
 #include <ostream>
-#include <unordered_set>
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
@@ -49,6 +48,8 @@ constexpr std::array<const char*, ColumnCount> kColumnNames = {
     "debit",      "credit",     "attachments", "rate",    "fx_amount", "qty_debit", "qty_credit",
     "unit_price", "department", "project",     "partner", "statistics"};
 
+constexpr int kImportCacheKiB = 64 * 1024;
+
 // A refusal that names the CSV line.
 struct Refusal {
     int line;
@@ -86,10 +87,6 @@ struct Pending {
     int attachments = 0;
     std::vector<Row> rows;
 };
-
-std::int64_t packedKey(const VoucherKey& k) {
-    return (static_cast<std::int64_t>(k.year) * 16 + k.month) * 100000 + k.number;
-}
 
 class Importer {
   public:
@@ -197,7 +194,7 @@ class Importer {
 
         if (!pending_ || !(pending_->key == key)) {
             flush();
-            if (!seen_.insert(packedKey(key)).second)
+            if (!markSeen(key))
                 throw Refusal{csvLine, fmt::format("凭证{}-{}-{}的行必须相邻", key.year, key.month,
                                                    key.number)};
             pending_.emplace();
@@ -250,6 +247,17 @@ class Importer {
     int lineCount() const { return lineCount_; }
 
   private:
+    // False when the voucher was met before. Numbers outside the valid range
+    // are not tracked: the rules refuse them.
+    bool markSeen(const VoucherKey& key) {
+        if (key.number < 1 || key.number > kMaxVoucherNumber) return true;
+        auto& bits = seen_[key.year * 12 + key.month];
+        if (bits.empty()) bits.resize(kMaxVoucherNumber + 1);
+        if (bits[static_cast<std::size_t>(key.number)]) return false;
+        bits[static_cast<std::size_t>(key.number)] = true;
+        return true;
+    }
+
     std::string headerName(std::size_t index) const {
         for (int c = 0; c < ColumnCount; ++c)
             if (columns_[c] == static_cast<int>(index)) return kColumnNames[c];
@@ -269,7 +277,8 @@ class Importer {
     std::array<int, ColumnCount> columns_{};
     std::size_t width_ = 0;
     std::optional<Pending> pending_;
-    std::unordered_set<std::int64_t> seen_;
+    // Numbers met so far, one bit per number of each month.
+    std::map<int, std::vector<bool>> seen_;
     std::vector<VoucherLine> lines_;
     int vouchers_ = 0, lineCount_ = 0;
 };
@@ -287,8 +296,36 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
         result.outcome = Outcome::failure({});
         return result;
     }
+    // A large import works in a bigger page cache than everyday entry, so
+    // that pages are not written out and encrypted again and again.
+    const auto oldCache = ctx.db.queryInt("PRAGMA cache_size");
+    ctx.db.exec(fmt::format("PRAGMA cache_size = -{}", kImportCacheKiB));
+    struct RestoreCache {
+        Database& db;
+        std::optional<std::int64_t> size;
+        ~RestoreCache() {
+            try {
+                if (size) db.exec(fmt::format("PRAGMA cache_size = {}", *size));
+            } catch (...) {
+            }
+        }
+    } restore{ctx.db, oldCache};
     try {
         Transaction tx(ctx.db);
+        // The index by account is built once at the end instead of row by
+        // row; the index by voucher stays, the numbering reads it.
+        std::vector<std::string> rebuild;
+        {
+            Statement st = ctx.db.prepare(
+                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                "'account' AND sql IS NOT NULL AND name <> 'ix_account_voucher'");
+            std::vector<std::string> names;
+            while (st.step()) {
+                names.push_back(st.text(0));
+                rebuild.push_back(st.text(1));
+            }
+            for (const auto& name : names) ctx.db.exec("DROP INDEX \"" + name + "\"");
+        }
         Importer importer(ctx, options, ask);
         CsvReader reader(in);
         std::vector<std::string> fields;
@@ -301,6 +338,7 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
             importer.readRecord(fields, reader.recordLine());
         }
         importer.flush();
+        for (const auto& sql : rebuild) ctx.db.exec(sql);
         tx.commit();
         result.vouchers = importer.vouchers();
         result.lines = importer.lineCount();

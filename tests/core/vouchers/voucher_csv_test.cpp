@@ -89,6 +89,8 @@ TEST_F(VoucherCsv, BadInputNamesTheLineAndStoresNothing) {
               "CSV第2行: 此期间已经月结,无法录入凭证!");
     EXPECT_EQ(count("SELECT count(*) FROM account"), 0);
     EXPECT_TRUE(listOperationLog(db()).empty());
+    // The index the import rebuilds at its end is back after a refusal too.
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'ix_account_item'"), 1);
 }
 
 TEST_F(VoucherCsv, UsedNumbersAreRefusedUnlessRenumbered) {
@@ -109,6 +111,9 @@ TEST_F(VoucherCsv, UsedNumbersAreRefusedUnlessRenumbered) {
     const auto log = listOperationLog(db());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().title, "导入凭证:2张,4行");
+    EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE name = 'ix_account_item'"), 1);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM account INDEXED BY ix_account_item WHERE itembm = '1001'"), 3);
 }
 
 TEST_F(VoucherCsv, ExportThenImportIsTheIdentity) {
