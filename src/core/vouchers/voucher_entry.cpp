@@ -409,6 +409,38 @@ void setLineAccount(VoucherLine& line, const std::string& code) {
     line.debitQuantity = line.creditQuantity = line.unitPrice = 0;
 }
 
+bool applyForeignAmount(VoucherLine& line) {
+    Money local;
+    try {
+        local = localAmount(line.foreignAmount, line.rate);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!line.credit.isZero())
+        line.credit = local;
+    else
+        line.debit = local;
+    return true;
+}
+
+std::string summaryWithoutQuantity(std::string_view summary) {
+    const auto hash = summary.find('#');
+    if (hash == std::string_view::npos) return std::string(summary);
+    std::size_t end = hash;
+    if (end > 0 && summary[end - 1] == ' ') --end;
+    return std::string(summary.substr(0, end));
+}
+
+void applyQuantity(VoucherLine& line, bool debitSide, Money amount, double quantity,
+                   double unitPrice, std::string_view unitPriceText, std::string_view unit) {
+    (debitSide ? line.debit : line.credit) = amount;
+    line.debitQuantity = debitSide ? quantity : 0;
+    line.creditQuantity = debitSide ? 0 : quantity;
+    line.unitPrice = unitPrice;
+    line.summary = fmt::format("{} #{} ×{}{}={}", summaryWithoutQuantity(line.summary),
+                               unitPriceText, quantity, unit, amount.toString());
+}
+
 std::string footerTotal(const std::optional<Money>& total) {
     if (!total) return "￥0.00";
     return "￥" + total->format("#0,.00");

@@ -166,6 +166,20 @@ bool balanceLine(VoucherDraft& draft, int index);
 // codes, the quantities and the foreign amount and rate.
 void setLineAccount(VoucherLine& line, const std::string& code);
 
+// The foreign-amount dialog: the local amount (rate x foreign amount, to the
+// cent) goes to the credit when the credit is non-zero, else to the debit.
+// False when the product leaves the money range (nothing changes then).
+bool applyForeignAmount(VoucherLine& line);
+
+// The quantity dialog's result on the debit or credit side: the amount,
+// the quantity on that side (the other side 0), the unit price, and the
+// summary with its quantity part " #price ×quantity+unit=amount" replaced.
+void applyQuantity(VoucherLine& line, bool debitSide, Money amount, double quantity,
+                   double unitPrice, std::string_view unitPriceText, std::string_view unit);
+// The summary without an earlier quantity part: cut at the first "#", and
+// the blank before it.
+std::string summaryWithoutQuantity(std::string_view summary);
+
 // The footer: "￥" and the total as "#0,.00", "￥0.00" when it cannot be formed.
 std::string footerTotal(const std::optional<Money>& total);
 

@@ -209,5 +209,31 @@ TEST_F(VoucherEntry, LineTools) {
     EXPECT_EQ(footerTotal(std::nullopt), "￥0.00");
 }
 
+TEST_F(VoucherEntry, ForeignAmountAndQuantityDialogs) {
+    VoucherLine l = line("1001", "0", "0");
+    l.rate = 6.5;
+    l.foreignAmount = Money::parseOrThrow("100");
+    ASSERT_TRUE(applyForeignAmount(l));
+    EXPECT_EQ(l.debit, Money::parseOrThrow("650"));
+    l.debit = Money();
+    l.credit = Money::parseOrThrow("1");
+    l.rate = 0.333333;
+    ASSERT_TRUE(applyForeignAmount(l));
+    EXPECT_EQ(l.credit, Money::parseOrThrow("33.33"));
+
+    // A second quantity entry replaces its own part, blank before "#" included.
+    VoucherLine q = line("1403", "0", "0", "购入材料");
+    applyQuantity(q, true, Money::parseOrThrow("8"), 2, 4, "4.00", "件");
+    EXPECT_EQ(q.summary, "购入材料 #4.00 ×2件=8.00");
+    applyQuantity(q, true, Money::parseOrThrow("12"), 3, 4, "4.00", "件");
+    EXPECT_EQ(q.summary, "购入材料 #4.00 ×3件=12.00");
+    EXPECT_EQ(q.debitQuantity, 3);
+    applyQuantity(q, false, Money::parseOrThrow("4"), 1, 4, "4.00", "件");
+    EXPECT_EQ(q.debitQuantity, 0);
+    EXPECT_EQ(q.creditQuantity, 1);
+    EXPECT_EQ(q.credit, Money::parseOrThrow("4"));
+    EXPECT_EQ(summaryWithoutQuantity("A#B"), "A");
+}
+
 }  // namespace
 }  // namespace chenglan::testing
