@@ -46,7 +46,9 @@ std::vector<std::string> detailAccountsForBench(Database& db, std::size_t count)
 std::int64_t writeVoucherCsv(std::ostream& out, const std::vector<std::string>& accounts,
                              const VoucherGeneratorOptions& o) {
     std::mt19937 rng(o.seed);
-    std::string buffer = "year,month,date,number,line,code,summary,debit,credit,attachments\r\n";
+    std::string buffer =
+        "year,month,date,number,line,code,summary,debit,credit,attachments,rate,fx_amount,"
+        "qty_debit,qty_credit,unit_price,department,project,partner,statistics\r\n";
     std::int64_t lines = 0;
     const std::int64_t months = (o.vouchers + o.perMonth - 1) / o.perMonth;
     const std::int64_t perMonth = months == 0 ? 0 : (o.vouchers + months - 1) / months;
@@ -84,13 +86,15 @@ std::int64_t writeVoucherCsv(std::ostream& out, const std::vector<std::string>& 
                 amounts[i] = part;
                 left -= part;
             }
+            // Every column, as the export writes them, so that an export of the
+            // imported set gives this file back.
             for (int i = 0; i < n; ++i) {
                 const std::string& code = accounts[rng() % accounts.size()];
                 const bool debit = i < debits;
-                buffer +=
-                    fmt::format("{},{},{},{},{},{},{},{},{},{}\r\n", year, month, date, number,
-                                i + 1, code, summary, debit ? amounts[i].toString() : "0.00",
-                                debit ? "0.00" : amounts[i].toString(), attachments);
+                buffer += fmt::format("{},{},{},{},{},{},{},{},{},{},0,0.00,0,0,0,,,,\r\n", year,
+                                      month, date, number, i + 1, code, summary,
+                                      debit ? amounts[i].toString() : "0.00",
+                                      debit ? "0.00" : amounts[i].toString(), attachments);
                 ++lines;
             }
             if (buffer.size() > (1 << 16)) {

@@ -1,8 +1,8 @@
 #pragma once
 // Realistic vouchers in bulk for benchmarks: a CSV in the format of
-// `voucher import`, with 2 to 6 lines a voucher (3.5 on average), amounts
-// that balance, a few hundred accounts' worth of detail accounts and
-// everyday summaries. The same seed gives the same file.
+// `voucher export` (all columns, so that import then export gives it back),
+// 2 to 6 lines a voucher (3.5 on average), amounts that balance, 150 detail
+// accounts and everyday summaries. The same seed gives the same file.
 
 #include <cstdint>
 #include <iosfwd>

@@ -48,7 +48,7 @@ constexpr std::array<const char*, ColumnCount> kColumnNames = {
     "debit",      "credit",     "attachments", "rate",    "fx_amount", "qty_debit", "qty_credit",
     "unit_price", "department", "project",     "partner", "statistics"};
 
-constexpr int kImportCacheKiB = 64 * 1024;
+constexpr int kImportCacheKiB = 32 * 1024;
 
 // A refusal that names the CSV line.
 struct Refusal {
