@@ -107,7 +107,17 @@ class Importer {
                 it = closed_.emplace(period, isMonthClosed(ctx_.db, y, m)).first;
             return it->second;
         };
-        queries_.numberTaken = [this](const VoucherKey& k) { return writer_.exists(k); };
+        // A month without vouchers before the import holds only this file's
+        // vouchers, and a number can come only once in the file, so the
+        // database needs asking only for months that had vouchers.
+        queries_.numberTaken = [this](const VoucherKey& k) {
+            const int period = k.year * 12 + k.month;
+            auto it = hadVouchers_.find(period);
+            if (it == hadVouchers_.end())
+                it =
+                    hadVouchers_.emplace(period, writer_.largestNumber(k.year, k.month) != 0).first;
+            return it->second && writer_.exists(k);
+        };
         recordingAsk_ = [this](const Question& q) {
             lastQuestion_ = q.text;
             return ask_ && ask_(q);
@@ -274,6 +284,7 @@ class Importer {
     Asker recordingAsk_;
     std::string lastQuestion_;
     std::map<int, bool> closed_;
+    std::map<int, bool> hadVouchers_;  // by period, before the first voucher of the file
     std::array<int, ColumnCount> columns_{};
     std::size_t width_ = 0;
     std::optional<Pending> pending_;
