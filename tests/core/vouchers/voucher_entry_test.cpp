@@ -209,6 +209,31 @@ TEST_F(VoucherEntry, LineTools) {
     EXPECT_EQ(footerTotal(std::nullopt), "￥0.00");
 }
 
+TEST_F(VoucherEntry, LeavingAModifiedVoucher) {
+    // A new voucher is saved without a question before the next new one.
+    VoucherDraft d = draft(ymd(2026, 3, 2), {line("1001", "1", "0"), line("5001", "0", "1")});
+    LeaveResult r = settleBeforeLeaving(ctx(), d, LeaveKind::NewVoucher, no_);
+    EXPECT_TRUE(r.proceed);
+    EXPECT_TRUE(questions_.empty());
+    ASSERT_TRUE(r.save && r.save->saved());
+
+    // A stored one asks; closing asks with its own text, and a refused save keeps the window.
+    d.lines[0].summary = "改";
+    r = settleBeforeLeaving(ctx(), d, LeaveKind::NewVoucher, no_);
+    EXPECT_TRUE(r.proceed);
+    EXPECT_FALSE(r.save);
+    d.lines[0].debit = Money::fromCents(5);
+    r = settleBeforeLeaving(ctx(), d, LeaveKind::Close, yes_);
+    EXPECT_FALSE(r.proceed);
+    EXPECT_EQ(r.save->outcome.message, "借方和贷方金额不平");
+    EXPECT_EQ(questions_,
+              (std::vector<std::string>{"凭证已修改是否保存 ", "凭证已修改是否保存  "}));
+    // Nothing changed: nothing asked.
+    VoucherDraft stored = *openVoucher(db(), {2026, 3, 1}).draft;
+    EXPECT_TRUE(settleBeforeLeaving(ctx(), stored, LeaveKind::Close, no_).proceed);
+    EXPECT_EQ(questions_.size(), 2u);
+}
+
 TEST_F(VoucherEntry, ForeignAmountAndQuantityDialogs) {
     VoucherLine l = line("1001", "0", "0");
     l.rate = 6.5;
