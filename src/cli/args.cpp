@@ -28,10 +28,12 @@ Args::Args(const std::vector<std::string>& argv, const std::set<std::string>& va
         if (eq != std::string::npos) {
             requireUtf8(name.substr(eq + 1), "the value of --" + name.substr(0, eq));
             options_[name.substr(0, eq)] = name.substr(eq + 1);
+            allOptions_.emplace_back(name.substr(0, eq), name.substr(eq + 1));
         } else if (valueOptions.count(name)) {
             if (i + 1 >= argv.size()) throw UsageError("option --" + name + " needs a value");
             requireUtf8(argv[i + 1], "the value of --" + name);
             options_[name] = argv[++i];
+            allOptions_.emplace_back(name, argv[i]);
         } else {
             flags_.insert(name);
         }
@@ -42,6 +44,13 @@ std::optional<std::string> Args::option(const std::string& name) const {
     auto it = options_.find(name);
     if (it == options_.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> Args::options(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : allOptions_)
+        if (k == name) out.push_back(v);
+    return out;
 }
 
 std::string Args::require(const std::string& name) const {

@@ -24,6 +24,8 @@ public:
 
     const std::vector<std::string>& positional() const { return positional_; }
     std::optional<std::string> option(const std::string& name) const;
+    // Every value of an option given more than once, in order (the last wins for option()).
+    std::vector<std::string> options(const std::string& name) const;
     std::string require(const std::string& name) const;  // throws UsageError
     bool flag(const std::string& name) const { return flags_.count(name) > 0; }
     // Integer option; throws UsageError when it is not a whole number.
@@ -36,6 +38,7 @@ public:
 private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> options_;
+    std::vector<std::pair<std::string, std::string>> allOptions_;
     std::set<std::string> flags_;
 };
 

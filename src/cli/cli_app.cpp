@@ -16,7 +16,8 @@ const std::set<std::string> kValueOptions = {
     "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed",
     "rights", "old", "new", "new-password", "operator", "from", "to", "keyword",
     "parent", "segment", "direction", "mnemonic", "unit", "currency", "rate",
-    "ncye", "ljjf", "ljdf", "out", "source", "new-key"};
+    "ncye", "ljjf", "ljdf", "out", "source", "new-key", "number", "attachments", "line",
+    "text", "code"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -42,6 +43,8 @@ constexpr const char* kUsage =
     "  opening list|set|import|start|unstart\n"
     "  currency list|add|update|delete\n"
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
+    "  voucher add|update|delete|copy|show|list|next-number|import|export   vouchers\n"
+    "  phrase list|add|update|delete    the summary phrases\n"
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
     "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
@@ -122,6 +125,9 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             words[0] == "compact" || words[0] == "opening" || words[0] == "currency" ||
             words[0] == "layout")
             return sessionCommand(ctx, words[0]);
+        const std::string sub = words.size() > 1 ? words[1] : "";
+        if (words[0] == "voucher") return voucherCommand(ctx, sub);
+        if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "help") {
             out << kUsage;
             return 0;

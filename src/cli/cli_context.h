@@ -79,6 +79,10 @@ int chartCommand(Context& ctx, const std::string& sub);
 int openingCommand(Context& ctx, const std::string& sub);
 // currency list|add|update|delete
 int currencyCommand(Context& ctx, const std::string& sub);
+// voucher add|update|delete|copy|show|list|next-number|import|export
+int voucherCommand(Context& ctx, const std::string& sub);
+// phrase list|add|update|delete: the summary phrases
+int phraseCommand(Context& ctx, const std::string& sub);
 // layout list|export|import|delete: the print layouts of one window (--source)
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact

@@ -57,7 +57,7 @@ TableDef account() {
     return {"account",
             {counter("IDCode"), integer("kjnf"), integer("kjyf"), dateTime("rq"),
              integer("pzbh"), integer("pzfl"), text("itembm", 20), money("jfje"), money("dfje"),
-             money("wbjf"), money("wbdf"), real("hl"), real("total"), integer("linecount"),
+             money("wbjf"), money("wbdf"), real("hl"), money("total"), integer("linecount"),
              text("zd", 10), text("fh", 10), text("jz", 10), text("dfkm", 10), integer("fjs"),
              flag("fhbz"), flag("jzbz"), text("pzly", 15), flag("xjllcf"), text("bmbm", 6),
              text("xmbm", 6), text("grwlbm", 6), text("dwwlbm", 6), text("pzzy", 40),

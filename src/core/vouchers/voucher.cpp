@@ -1,0 +1,100 @@
+#include "core/vouchers/voucher.h"
+
+namespace chenglan {
+
+bool VoucherLine::empty() const {
+    return trimBlanks(code).empty();
+}
+
+std::optional<VoucherTotals> sumLines(const std::vector<VoucherLine>& lines) {
+    VoucherTotals t;
+    try {
+        for (const auto& l : lines) {
+            t.debit += l.debit;
+            t.credit += l.credit;
+        }
+    } catch (const MoneyOverflow&) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::vector<std::string> counterpartCodes(const std::vector<VoucherLine>& lines) {
+    std::string firstDebit, firstCredit;
+    for (const auto& l : lines) {
+        if (l.debit.isZero() && l.credit.isZero()) continue;
+        std::string& first = l.onDebitSide() ? firstDebit : firstCredit;
+        if (first.empty()) first = trimBlanks(l.code);
+    }
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const auto& l : lines) {
+        if (l.debit.isZero() && l.credit.isZero())
+            out.emplace_back();
+        else
+            out.push_back(l.onDebitSide() ? firstCredit : firstDebit);
+    }
+    return out;
+}
+
+namespace {
+
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+}  // namespace
+
+std::size_t charCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); i += sequenceLength(utf8[i])) ++n;
+    return n;
+}
+
+std::string cutToChars(std::string_view text, std::size_t maxChars) {
+    std::size_t i = 0, n = 0;
+    while (i < text.size() && n < maxChars) {
+        i += sequenceLength(text[i]);
+        ++n;
+    }
+    return std::string(text.substr(0, std::min(i, text.size())));
+}
+
+std::string trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::optional<Money> parseAmount(std::string_view text, std::string* error) {
+    const auto fail = [error](const char* why) -> std::optional<Money> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const std::string t = trimBlanks(text);
+    if (const auto point = t.find('.'); point != std::string::npos && t.size() - point - 1 > 2)
+        return fail("金额最多两位小数");
+    const auto m = Money::parse(t);
+    if (!m) {
+        const bool digitsOnly =
+            !t.empty() && t.find_first_not_of("+-0123456789.,") == std::string::npos;
+        return fail(digitsOnly ? "金额超出范围" : "金额无效");
+    }
+    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;  // 10^16 in cents
+    if (m->cents() >= kLimit || m->cents() <= -kLimit) return fail("金额超出范围");
+    return m;
+}
+
+VoucherKey previousMonth(int year, int month) {
+    return month <= 1 ? VoucherKey{year - 1, 12, 0} : VoucherKey{year, month - 1, 0};
+}
+
+VoucherKey nextMonth(int year, int month) {
+    return month >= 12 ? VoucherKey{year + 1, 1, 0} : VoucherKey{year, month + 1, 0};
+}
+
+}  // namespace chenglan

@@ -1,0 +1,87 @@
+#pragma once
+// The checks a voucher passes before it is saved, in the order the user
+// meets them, shared by the voucher window, the command line, the import and
+// the generated vouchers.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ledgerdb/error_sink.h"
+#include "core/shell/outcome.h"
+#include "core/vouchers/voucher.h"
+
+namespace chenglan {
+
+class Database;
+
+// The detail (leaf) accounts of the chart, read once: f_kmxx for many lines.
+class DetailAccounts {
+  public:
+    static DetailAccounts load(Database& db);
+    bool isDetail(std::string_view code) const { return leaves_.count(code) > 0; }
+
+  private:
+    std::set<std::string, std::less<>> leaves_;
+};
+
+// What the rules need to know besides the voucher.
+struct RuleContext {
+    int currentYear = 0, currentMonth = 0;  // the session's accounting month
+    bool warnEmptySummary = true;           // InputZy 0
+    bool changeMode = false;                // mode 2 or 3: the voucher was loaded
+    std::optional<VoucherKey> loadedKey;    // the voucher as loaded (change mode)
+};
+
+// Which grid column the cursor goes to for a refused line.
+enum class FocusColumn { None, Account, Debit };
+
+struct RuleResult {
+    Outcome outcome;
+    int line = -1;  // 0-based line the refusal is about, -1 for the voucher
+    FocusColumn focus = FocusColumn::None;
+    bool asked = false;  // a question was answered No (nothing to show)
+    VoucherTotals totals;
+
+    bool ok() const { return outcome.ok; }
+};
+
+// What the voucher-level checks read from the database; a window passes the
+// live database, an import its prepared statements.
+struct RuleQueries {
+    std::function<bool(int year, int month)> monthClosed;
+    // True when another voucher than `self` has this key.
+    std::function<bool(const VoucherKey& key)> numberTaken;
+};
+
+// The header as typed.
+struct DraftHeader {
+    int number = 0;
+    std::optional<std::chrono::year_month_day> date;
+    int attachments = 0;
+    bool reviewed = false, posted = false;
+};
+
+// Text that enters a voucher must be valid UTF-8 and fit its column; the
+// message names the line and the field. Summaries longer than the stored 40
+// characters are cut when written, not refused.
+std::optional<std::string> checkLineTexts(const VoucherLine& line, int lineNumber);
+
+// Checks lines (no empty line may remain) and header in the order of saving:
+// per line the detail account, one-sided amount, foreign amount times rate
+// (asked), non-zero amount; then the date's month, the empty summaries
+// (asked), number, date, balance, review and posting marks, number in use;
+// last the number's range.
+RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader& header,
+                        const DetailAccounts& accounts, const RuleContext& context,
+                        const RuleQueries& queries, const Asker& ask);
+
+// The local amount of a foreign amount at a rate, as the grid computes it
+// ("0.##" of the product).
+Money localAmount(Money foreignAmount, double rate);
+
+}  // namespace chenglan
