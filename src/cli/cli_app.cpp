@@ -11,13 +11,26 @@
 namespace chenglan::cli {
 namespace {
 
-const std::set<std::string> kValueOptions = {
-    "home",  "format", "set",   "user",    "password", "date",          "name",
-    "year",  "month",  "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed",
-    "rights", "old", "new", "new-password", "operator", "from", "to", "keyword",
-    "parent", "segment", "direction", "mnemonic", "unit", "currency", "rate",
-    "ncye", "ljjf", "ljdf", "out", "source", "new-key", "number", "attachments", "line",
-    "text", "code"};
+const std::set<std::string> kValueOptions = {"home",        "format",
+                                             "set",         "user",
+                                             "password",    "date",
+                                             "name",        "year",
+                                             "month",       "lengths",
+                                             "level",       "same-reviewer",
+                                             "edit-others", "post-unreviewed",
+                                             "rights",      "old",
+                                             "new",         "new-password",
+                                             "operator",    "from",
+                                             "to",          "keyword",
+                                             "parent",      "segment",
+                                             "direction",   "mnemonic",
+                                             "unit",        "currency",
+                                             "rate",        "ncye",
+                                             "ljjf",        "ljdf",
+                                             "out",         "source",
+                                             "new-key",     "number",
+                                             "attachments", "line",
+                                             "text",        "code"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -118,6 +131,8 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         for (const auto& problem : finishInterruptedKeyChange(home))
             err << "chenglan-cli: " << problem << '\n';
         if (!args.flag("help")) checkOutFile(ctx);
+        // The right every command inside an account set is checked against at login.
+        ctx.menuCommand = menuCommandOf(args);
         if (words[0] == "set") return setCommand(ctx);
         if (words[0] == "key") return keyCommand(ctx);
         if (words[0] == "login" || words[0] == "chart" || words[0] == "log" ||

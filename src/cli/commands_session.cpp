@@ -70,6 +70,11 @@ constexpr CommandRight kCommandRights[] = {
     {"backup", "*", "数据备份"},
     {"restore", "*", "数据恢复"},
     {"compact", "*", "数据库瘦身"},
+    {"voucher", "show", "会计凭证查询"},
+    {"voucher", "list", "会计凭证查询"},
+    {"voucher", "export", "会计凭证查询"},
+    {"voucher", "*", "会计凭证录入"},
+    {"phrase", "*", "凭证摘要"},
 };
 
 }  // namespace
@@ -180,7 +185,6 @@ std::string sessionHelp() {
 }
 
 int sessionCommand(Context& ctx, const std::string& command) {
-    ctx.menuCommand = menuCommandOf(ctx.args);
     const auto& words = ctx.args.positional();
     const std::string sub = words.size() > 1 ? words[1] : "";
     if (command == "layout") return layoutCommand(ctx, sub);  // its own help, list included

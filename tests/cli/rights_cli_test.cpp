@@ -59,6 +59,14 @@ TEST_F(RightsCli, AnOperatorWithoutRightsIsRefusedEveryControlledCommand) {
         {"layout", "export", "--source", "sjlog", "--name", "系统提供模板", "--out", file("s.rep")},
         {"layout", "import", "--source", "kmzddy", file("s.rep")},
         {"layout", "delete", "--source", "kmzddy", "--name", "系统提供模板", "--yes"},
+        {"voucher", "add", "--line", "1001,提现,1.00,0", "--line", "1002,提现,0,1.00"},
+        {"voucher", "list"},
+        {"voucher", "show", "2026", "1", "1"},
+        {"voucher", "next-number"},
+        {"voucher", "export", "--out", file("v.csv")},
+        {"voucher", "import", file("in.csv")},
+        {"phrase", "list"},
+        {"phrase", "add", "--text", "提现"},
     };
     const std::string logBefore = admin({"log", "filter", "--keyword", "登录"}).out;
     for (const auto& args : refused) {
