@@ -27,6 +27,28 @@ std::vector<PrintSource> buildSources() {
     };
 }
 
+// A ready-made layout that cannot fill itself from the source's result set:
+// unreadable, or asking for a column the source does not have (layouts made
+// by an older program whose fields were named differently).
+bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
+    try {
+        const ReportLayout layout = parseLayout(std::string(blob.begin(), blob.end()));
+        for (const LayoutColumn& c : layout.columns) {
+            bool known = false;
+            for (const DataColumn& d : source.columns) known = known || d.name == c.field;
+            if (!known) return true;
+        }
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+std::vector<std::uint8_t> defaultLayoutBlob(const PrintSource& source) {
+    const std::string text = serialize(defaultLayout(source.title, source.columnsOnly()));
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
 }  // namespace
 
 const std::vector<PrintSource>& printSources() {
@@ -43,12 +65,21 @@ const PrintSource* findPrintSource(std::string_view name) {
 void installDefaultLayouts(Database& db) {
     Transaction tx(db);
     for (const auto& source : printSources()) {
-        if (db.queryInt("SELECT count(*) FROM report WHERE form = ?", source.name).value_or(0) > 0)
+        if (db.queryInt("SELECT count(*) FROM report WHERE form = ?", source.name).value_or(0) ==
+            0) {
+            db.execute("INSERT INTO report(form, id, reportname, report) VALUES (?, 1, ?, ?)",
+                       source.name, kSystemLayoutName, defaultLayoutBlob(source));
             continue;
-        const std::string text = serialize(defaultLayout(source.title, source.columnsOnly()));
-        db.execute("INSERT INTO report(form, id, reportname, report) VALUES (?, 1, ?, ?)",
-                   source.name, kSystemLayoutName,
-                   std::vector<std::uint8_t>(text.begin(), text.end()));
+        }
+        std::vector<std::int64_t> stale;
+        Statement st =
+            db.prepare("SELECT rowid, report FROM report WHERE form = ? AND reportname = ?");
+        st.bindAll(source.name, kSystemLayoutName);
+        while (st.step())
+            if (isStale(source, st.blob(1))) stale.push_back(st.int64(0));
+        for (std::int64_t rowId : stale)
+            db.execute("UPDATE report SET report = ? WHERE rowid = ?", defaultLayoutBlob(source),
+                       rowId);
     }
     tx.commit();
 }

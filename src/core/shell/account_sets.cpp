@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/ledgerdb/period_status.h"
+#include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/password.h"
@@ -357,6 +358,7 @@ OpenResult AccountSets::open(const std::string& code) {
         db.emplace(Database::open(home_.accountSetFile(code), key()));
         upgradeDatabase(*db);
         hashClearTextPasswords(*db);
+        installDefaultLayouts(*db);
         IniFile ini = loadConfig();
         ini.set("zt", "Current", code);
         saveConfig(ini);

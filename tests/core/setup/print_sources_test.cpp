@@ -59,5 +59,25 @@ TEST_F(PrintSourcesTest, TheChartListPrintsEveryColumnFilled) {
         EXPECT_NE(texts.find(expected), std::string::npos) << expected;
 }
 
+// A set made by an older program keeps a ready-made layout whose fields its
+// window no longer has; opening the set renews it and leaves the user's own.
+TEST_F(PrintSourcesTest, OpeningASetRenewsAReadyMadeLayoutThatPrintsBlank) {
+    const PrintSource* chart = findPrintSource(kChartListSource);
+    ASSERT_NE(chart, nullptr);
+    ReportLayout old = defaultLayout(chart->title, chart->columnsOnly());
+    old.columns[2].field = "jhd";  // the old name of the direction column
+    const std::string oldText = serialize(old);
+    const std::vector<std::uint8_t> blob(oldText.begin(), oldText.end());
+    db().execute("UPDATE report SET report = ? WHERE form = ?", blob, kChartListSource);
+    db().execute("INSERT INTO report(form, id, reportname, report) VALUES (?, 2, '我的', ?)",
+                 kChartListSource, blob);
+
+    OpenedAccountSet reopened = openSet(code_);
+    const ReportList layouts = ReportList::load(reopened.db, kChartListSource);
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(parseLayout(layouts.at(0).layout), defaultLayout(chart->title, chart->columnsOnly()));
+    EXPECT_EQ(layouts.at(1).layout, oldText);
+}
+
 }  // namespace
 }  // namespace chenglan
