@@ -1,5 +1,7 @@
 #include "ui/ledgerdb/unsaved_changes.h"
 
+#include <QDialog>
+
 namespace chenglan::ui {
 
 bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
@@ -14,6 +16,16 @@ bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
             break;
     }
     return false;
+}
+
+void closeDialogAsking(QDialog& dialog, MessageBoxes& boxes, bool unsaved,
+                       const std::function<bool()>& save) {
+    bool saved = false;
+    if (!mayClose(boxes, &dialog, unsaved, [&] { return saved = save(); })) return;
+    if (saved)
+        dialog.accept();
+    else
+        dialog.done(QDialog::Rejected);  // the base reject(): the caller is the override
 }
 
 }  // namespace chenglan::ui

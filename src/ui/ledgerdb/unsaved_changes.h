@@ -7,6 +7,7 @@
 
 #include "ui/ledgerdb/message_boxes.h"
 
+class QDialog;
 class QWidget;
 
 namespace chenglan::ui {
@@ -17,5 +18,11 @@ inline constexpr const char* kMsgSaveChanges = "是否保存已做的修改？";
 // tells whether saving worked (and has shown why not).
 bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
               const std::function<bool()>& save);
+
+// The reject() of a dialog holding edits: asks as mayClose does, then closes
+// the dialog through accept() when the edits were saved (or taken), else as
+// rejected; Cancel leaves it open.
+void closeDialogAsking(QDialog& dialog, MessageBoxes& boxes, bool unsaved,
+                       const std::function<bool()>& save);
 
 }  // namespace chenglan::ui

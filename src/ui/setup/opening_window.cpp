@@ -737,12 +737,8 @@ ForeignOpeningDialog::ForeignOpeningDialog(MessageBoxes& boxes, const OpeningRec
 
 void ForeignOpeningDialog::reject() {
     const bool typed = ncye_->isModified() || ljjf_->isModified() || ljdf_->isModified();
-    bool keep = false;  // "saving" here is taking the figures as "确定&Y" does
-    if (!mayClose(boxes_, this, typed, [&keep] { return keep = true; })) return;
-    if (keep)
-        accept();
-    else
-        QDialog::reject();
+    // "Saving" here is taking the figures, as the confirm button does.
+    closeDialogAsking(*this, boxes_, typed, [] { return true; });
 }
 
 Money ForeignOpeningDialog::yearOpening() const {
@@ -800,12 +796,8 @@ OpeningQuantityDialog::OpeningQuantityDialog(MessageBoxes& boxes, double quantit
 
 void OpeningQuantityDialog::reject() {
     const bool typed = quantity_->isModified() || amount_->isModified();
-    bool keep = false;
-    if (!mayClose(boxes_, this, typed, [&keep] { return keep = true; })) return;
-    if (keep)
-        accept();
-    else
-        QDialog::reject();
+    // "Saving" here is taking the figures, as the confirm button does.
+    closeDialogAsking(*this, boxes_, typed, [] { return true; });
 }
 
 double OpeningQuantityDialog::quantity() const {

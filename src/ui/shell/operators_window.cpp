@@ -215,12 +215,7 @@ void RightsEditor::reject() {
     const OperatorDraft d = edited();
     const bool changed =
         d.name != original_.name || d.password != original_.password || d.flags != original_.flags;
-    bool saved = false;
-    if (!mayClose(ui_.boxes, this, changed, [&] { return saved = save(); })) return;
-    if (saved)
-        accept();
-    else
-        QDialog::reject();
+    closeDialogAsking(*this, ui_.boxes, changed, [this] { return save(); });
 }
 
 bool RightsEditor::save() {

@@ -153,12 +153,7 @@ CurrencyEditor::CurrencyEditor(UiContext& ui, Database& db, std::optional<Curren
 
 void CurrencyEditor::reject() {
     const bool changed = name_->text() != shownName_ || rate_->text() != shownRate_;
-    bool saved = false;
-    if (!mayClose(ui_.boxes, this, changed, [&] { return saved = save(); })) return;
-    if (saved)
-        accept();
-    else
-        QDialog::reject();
+    closeDialogAsking(*this, ui_.boxes, changed, [this] { return save(); });
 }
 
 void CurrencyEditor::dropRateSign() {
