@@ -11,12 +11,12 @@
 namespace chenglan::cli {
 
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Args {
-public:
+  public:
     // Options named in `valueOptions` take a value ("--name V" or "--name=V");
     // any other "--word" is a flag. Throws UsageError naming the option or the
     // argument's position when a word is not valid UTF-8.
@@ -35,7 +35,7 @@ public:
     // Options and flags given that are not in `known`.
     std::vector<std::string> unknown(const std::set<std::string>& known) const;
 
-private:
+  private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> options_;
     std::vector<std::pair<std::string, std::string>> allOptions_;

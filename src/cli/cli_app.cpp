@@ -107,6 +107,27 @@ void Context::check(const Outcome& outcome) {
     if (!outcome.ok) throw CommandFailed(outcome.message);
 }
 
+void checkAnswered(Context& ctx, const Outcome& outcome) {
+    if (!outcome.ok && outcome.message.empty()) throw CommandFailed(kMsgCancelled);
+    ctx.check(outcome);
+}
+
+int runSubcommand(Context& ctx, std::string_view command, const std::string& sub,
+                  const std::string& help, const std::vector<Subcommand>& subs) {
+    if (ctx.args.flag("help") || sub == "help") {
+        ctx.out << help;
+        return 0;
+    }
+    for (const Subcommand& s : subs)
+        if (s.name == sub) return s.run(ctx);
+    std::string names;
+    for (std::size_t i = 0; i < subs.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == subs.size() ? " or " : ", ") + std::string(subs[i].name);
+    const std::string cmd(command);
+    if (sub.empty()) throw UsageError(cmd + " needs " + names + " (" + cmd + " help)");
+    throw UsageError("unknown " + cmd + " command '" + sub + "' (" + cmd + " help)");
+}
+
 int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
            const Terminal& terminal) {
     try {

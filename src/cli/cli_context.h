@@ -1,16 +1,18 @@
 #pragma once
 // What every command of the command line works with.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/args.h"
 #include "cli/cli_app.h"
 #include "cli/output.h"
 #include "core/ledgerdb/error_sink.h"
-#include "core/shell/account_sets.h"
 #include "core/shell/account_set_info.h"
+#include "core/shell/account_sets.h"
 #include "core/shell/error_log.h"
 #include "core/shell/outcome.h"
 #include "core/shell/program_home.h"
@@ -19,7 +21,7 @@ namespace chenglan::cli {
 
 // A refusal with the system's own message: printed to stderr, exit code 1.
 class CommandFailed : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -63,6 +65,19 @@ std::optional<std::string> menuCommandOf(const Args& args);
 void requireCommand(const Session& session, std::string_view command);
 // Usage error for options outside `known` and the options every set command takes.
 void rejectUnknownInSet(const Args& args, std::set<std::string> known);
+
+// One subcommand of a command and what runs it.
+struct Subcommand {
+    std::string_view name;
+    std::function<int(Context&)> run;
+};
+// Runs `sub` of `command`: its help for --help or "help", a usage error naming
+// the subcommands when `sub` is missing or unknown.
+int runSubcommand(Context& ctx, std::string_view command, const std::string& sub,
+                  const std::string& help, const std::vector<Subcommand>& subs);
+inline constexpr const char* kMsgCancelled = "已取消，什么也没有改。";
+// A question answered No: a refusal without a text of the operation's own.
+void checkAnswered(Context& ctx, const Outcome& outcome);
 
 int setCommand(Context& ctx);
 // set restore CODE FILE: for a set that cannot be opened (no login)

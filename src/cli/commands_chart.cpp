@@ -114,12 +114,6 @@ bool applyOptions(Context& ctx, Database& db, AccountRecord& a) {
     return any;
 }
 
-// A question answered No is a refusal without the system's own text.
-void checkAnswered(Context& ctx, const Outcome& outcome) {
-    if (!outcome.ok && outcome.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(outcome);
-}
-
 // The logged-in account set and the chart scope that refers to its database,
 // kept together in one place.
 struct Opened {
@@ -255,19 +249,13 @@ int importFile(Context& ctx) {
 }  // namespace
 
 int chartCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << chartHelp();
-        return 0;
-    }
-    if (sub.empty())
-        throw UsageError("chart needs list, add, update, delete, split, export or import");
-    if (sub == "add") return add(ctx);
-    if (sub == "update") return update(ctx);
-    if (sub == "delete") return remove(ctx);
-    if (sub == "split") return split(ctx);
-    if (sub == "export") return exportFile(ctx);
-    if (sub == "import") return importFile(ctx);
-    throw UsageError("unknown chart command '" + sub + "' (chart help)");
+    return runSubcommand(ctx, "chart", sub, chartHelp(),
+                         {{"add", add},
+                          {"update", update},
+                          {"delete", remove},
+                          {"split", split},
+                          {"export", exportFile},
+                          {"import", importFile}});
 }
 
 }  // namespace chenglan::cli

@@ -96,25 +96,15 @@ int remove(Context& ctx) {
     LoggedIn li = openAllowed(ctx);
     existing(li.set.db, name);
     const Outcome r = deleteCurrency(li.set.db, name, ctx.asker());
-    // A question answered No is a refusal without the system's own text.
-    if (!r.ok && r.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(r);
+    checkAnswered(ctx, r);
     return 0;
 }
 
 }  // namespace
 
 int currencyCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << currencyHelp();
-        return 0;
-    }
-    if (sub.empty()) throw UsageError("currency needs list, add, update or delete (currency help)");
-    if (sub == "list") return list(ctx);
-    if (sub == "add") return add(ctx);
-    if (sub == "update") return update(ctx);
-    if (sub == "delete") return remove(ctx);
-    throw UsageError("unknown currency command '" + sub + "' (currency help)");
+    return runSubcommand(ctx, "currency", sub, currencyHelp(),
+                         {{"list", list}, {"add", add}, {"update", update}, {"delete", remove}});
 }
 
 }  // namespace chenglan::cli

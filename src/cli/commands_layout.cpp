@@ -132,7 +132,7 @@ int deleteLayout(Context& ctx) {
     const std::string name = ctx.args.require("name");
     Layouts layouts = openLayouts(ctx, source);
     const std::size_t i = layouts.find(name);
-    if (!ctx.asker()({kMsgConfirmDelete, "", false})) throw CommandFailed("已取消，什么也没有改。");
+    if (!ctx.asker()({kMsgConfirmDelete, "", false})) throw CommandFailed(kMsgCancelled);
     layouts.list.remove(i);
     layouts.save();
     return 0;
@@ -141,16 +141,11 @@ int deleteLayout(Context& ctx) {
 }  // namespace
 
 int layoutCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << layoutHelp();
-        return 0;
-    }
-    if (sub.empty()) throw UsageError("layout needs list, export, import or delete (layout help)");
-    if (sub == "list") return list(ctx);
-    if (sub == "export") return exportLayout(ctx);
-    if (sub == "import") return importLayout(ctx);
-    if (sub == "delete") return deleteLayout(ctx);
-    throw UsageError("unknown layout command '" + sub + "' (layout help)");
+    return runSubcommand(ctx, "layout", sub, layoutHelp(),
+                         {{"list", list},
+                          {"export", exportLayout},
+                          {"import", importLayout},
+                          {"delete", deleteLayout}});
 }
 
 }  // namespace chenglan::cli

@@ -167,18 +167,12 @@ int unstart(Context& ctx) {
 }  // namespace
 
 int openingCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << openingHelp();
-        return 0;
-    }
-    if (sub.empty())
-        throw UsageError("opening needs list, set, import, start or unstart (opening help)");
-    if (sub == "list") return list(ctx);
-    if (sub == "set") return setOne(ctx);
-    if (sub == "import") return importFile(ctx);
-    if (sub == "start") return start(ctx);
-    if (sub == "unstart") return unstart(ctx);
-    throw UsageError("unknown opening command '" + sub + "' (opening help)");
+    return runSubcommand(ctx, "opening", sub, openingHelp(),
+                         {{"list", list},
+                          {"set", setOne},
+                          {"import", importFile},
+                          {"start", start},
+                          {"unstart", unstart}});
 }
 
 }  // namespace chenglan::cli

@@ -60,12 +60,6 @@ std::string rightCaptions(const RightFlags& flags) {
     return out;
 }
 
-// A question answered No is a refusal without the system's own text.
-void checkAnswered(Context& ctx, const Outcome& outcome) {
-    if (!outcome.ok && outcome.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(outcome);
-}
-
 void checkPasswordOption(const std::optional<std::string>& password) {
     if (password && utf8Length(*password) > kMaxPasswordChars)
         throw UsageError("--new-password takes at most 6 characters");

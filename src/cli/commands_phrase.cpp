@@ -90,24 +90,15 @@ int remove(Context& ctx) {
     const std::int64_t id = idWord(ctx, "delete");
     LoggedIn li = openAllowed(ctx);
     const Outcome r = deletePhrase(li.set.db, id, ctx.asker());
-    if (!r.ok && r.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(r);
+    checkAnswered(ctx, r);
     return 0;
 }
 
 }  // namespace
 
 int phraseCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << phraseHelp();
-        return 0;
-    }
-    if (sub.empty()) throw UsageError("phrase needs list, add, update or delete (phrase help)");
-    if (sub == "list") return list(ctx);
-    if (sub == "add") return add(ctx);
-    if (sub == "update") return update(ctx);
-    if (sub == "delete") return remove(ctx);
-    throw UsageError("unknown phrase command '" + sub + "' (phrase help)");
+    return runSubcommand(ctx, "phrase", sub, phraseHelp(),
+                         {{"list", list}, {"add", add}, {"update", update}, {"delete", remove}});
 }
 
 }  // namespace chenglan::cli

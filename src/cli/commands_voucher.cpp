@@ -149,7 +149,7 @@ int attachmentsOption(const Context& ctx, int fallback) {
 }
 
 void checkSaved(const SaveResult& r) {
-    if (r.status == SaveStatus::Declined) throw CommandFailed("已取消，什么也没有改。");
+    if (r.status == SaveStatus::Declined) throw CommandFailed(kMsgCancelled);
     if (!r.saved()) throw CommandFailed(r.outcome.message);
 }
 
@@ -209,8 +209,7 @@ int remove(Context& ctx) {
     auto open = openFor(ctx, kEntryCommand);
     VoucherDraft draft = existing(*open, key);
     const DeleteResult r = deleteVoucher(open->entry, draft, ctx.asker());
-    if (!r.outcome.ok && r.outcome.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(r.outcome);
+    checkAnswered(ctx, r.outcome);
     return 0;
 }
 
@@ -221,8 +220,7 @@ int copy(Context& ctx) {
     if (!target) throw UsageError("voucher copy needs --to YYYY-MM-DD");
     auto open = openFor(ctx, kEntryCommand);
     const CopyResult r = copyVoucher(open->entry, key, *target, ctx.asker());
-    if (!r.outcome.ok && r.outcome.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(r.outcome);
+    checkAnswered(ctx, r.outcome);
     ctx.out << keyText(*r.copy) << '\n';
     return 0;
 }
@@ -318,8 +316,7 @@ int importFile(Context& ctx) {
     auto open = openFor(ctx, kEntryCommand);
     const VoucherImportResult r =
         importVouchersCsv(open->entry, in, {ctx.args.flag("renumber"), words[2]}, ctx.asker());
-    if (!r.outcome.ok && r.outcome.message.empty()) throw CommandFailed("已取消，什么也没有改。");
-    ctx.check(r.outcome);
+    checkAnswered(ctx, r.outcome);
     ctx.out << r.outcome.message << '\n';
     return 0;
 }
@@ -343,21 +340,16 @@ int exportFile(Context& ctx) {
 }  // namespace
 
 int voucherCommand(Context& ctx, const std::string& sub) {
-    if (ctx.args.flag("help") || sub == "help") {
-        ctx.out << voucherHelp();
-        return 0;
-    }
-    if (sub.empty()) throw UsageError("voucher needs a command (voucher help)");
-    if (sub == "add") return add(ctx);
-    if (sub == "update") return update(ctx);
-    if (sub == "delete") return remove(ctx);
-    if (sub == "copy") return copy(ctx);
-    if (sub == "show") return show(ctx);
-    if (sub == "list") return list(ctx);
-    if (sub == "next-number") return nextNumber(ctx);
-    if (sub == "import") return importFile(ctx);
-    if (sub == "export") return exportFile(ctx);
-    throw UsageError("unknown voucher command '" + sub + "' (voucher help)");
+    return runSubcommand(ctx, "voucher", sub, voucherHelp(),
+                         {{"add", add},
+                          {"update", update},
+                          {"delete", remove},
+                          {"copy", copy},
+                          {"show", show},
+                          {"list", list},
+                          {"next-number", nextNumber},
+                          {"import", importFile},
+                          {"export", exportFile}});
 }
 
 }  // namespace chenglan::cli
