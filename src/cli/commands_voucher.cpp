@@ -109,11 +109,11 @@ std::string keyText(const VoucherKey& k) {
 std::vector<VoucherLine> lineOptions(const Context& ctx) {
     std::vector<VoucherLine> lines;
     int n = 0;
-    for (const auto& spec : ctx.args.options("line")) {
+    for (const auto& record : ctx.args.options("line")) {
         ++n;
         std::vector<std::string> f;
         try {
-            f = splitCsvRecord(spec);
+            f = splitCsvRecord(record);
         } catch (const CsvError& e) {
             throw CommandFailed(fmt::format("--line {}: {}", n, e.what()));
         }
