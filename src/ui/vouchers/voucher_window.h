@@ -1,0 +1,141 @@
+#pragma once
+// "会计凭证" (Tzw_kjpz): the voucher window. It shows the draft of
+// core/vouchers/voucher_entry.h in a header, a grid and a footer, and hands
+// every action to the core; the window itself only shows, asks and moves
+// the cursor.
+
+#include <QDialog>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "core/vouchers/account_names.h"
+#include "core/vouchers/voucher_entry.h"
+#include "ui/shell/ui_context.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace chenglan {
+struct Session;
+struct Settings;
+}  // namespace chenglan
+
+namespace chenglan::ui {
+
+// The grid columns.
+enum VoucherColumn { kColSummary = 0, kColCode, kColName, kColDebit, kColCredit, kVoucherColumns };
+
+// The voucher grid: Enter and Tab move to the next editable cell (also
+// straight out of an open editor), typing starts editing.
+class VoucherGrid : public QTableWidget {
+    Q_OBJECT
+  public:
+    explicit VoucherGrid(QWidget* parent = nullptr);
+    // Writes a pending cell edit into the grid (before saving, navigating).
+    void commitPendingEdit();
+    // Called when the cursor would move past the last line.
+    std::function<void()> onPastLastLine;
+    void advance();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Amount cells show the magnitude (negative ones red) and edit the signed value.
+class VoucherCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    VoucherCellDelegate(VoucherGrid* grid);
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
+  private:
+    VoucherGrid* grid_;
+};
+
+class VoucherWindow : public QDialog {
+    Q_OBJECT
+  public:
+    VoucherWindow(UiContext& ui, Database& db, const Session& session, const Settings& settings,
+                  QWidget* parent = nullptr);
+
+    // Mode 1: an empty voucher.
+    void startNew();
+    // Modes 2 and 3: a stored voucher; false (after saying why) when it is missing.
+    bool openStored(const VoucherKey& key, EntryMode mode);
+
+    const VoucherDraft& draft() const { return draft_; }
+    VoucherGrid* grid() const { return grid_; }
+    QLineEdit* numberEdit() const { return number_; }
+    QDateEdit* dateEdit() const { return date_; }
+    QLineEdit* attachmentsEdit() const { return attachments_; }
+    QLabel* debitTotalLabel() const { return debitTotal_; }
+    QLabel* creditTotalLabel() const { return creditTotal_; }
+    // Set when a voucher was saved, deleted or copied: a calling list reloads.
+    bool vouchersChanged() const { return changed_; }
+
+    // Esc, "退出&Q" and the title bar ask about an unsaved voucher first.
+    void reject() override;
+
+  private:
+    void buildHeader(QLayout* into);
+    void buildButtons(QLayout* into);
+    void showDraft();
+    void showLine(int row);
+    void showTotals();
+    void showNames();
+    void applyMode();
+    void cellEdited(QTableWidgetItem* item);
+    void numberEntered();
+    void dateEdited();
+
+    bool save();
+    void remove();
+    void newVoucher();
+    void copy();
+    void go(Navigation where);
+    void addLineAction();
+    void deleteLineAction();
+    void swapAction();
+    void balanceAction();
+    void print();
+    void calculator();
+    bool pastLastLine();
+    bool mayLeave();
+    void showSaveResult(const SaveResult& r);
+    void focusLine(int line, int column);
+    int currentLine() const;
+    void say(const std::string& text);
+    Asker asker();
+
+    UiContext& ui_;
+    Database& db_;
+    const Session& session_;
+    EntryContext ctx_;
+    AccountNameCache names_;
+    VoucherDraft draft_;
+    bool changed_ = false;
+    bool showing_ = false;  // the grid is being filled from the draft
+    bool upperSummary_ = false;
+    bool cursorOnAttachments_ = false;
+    int shownNumber_ = 0;  // the number as shown before the user typed one
+
+    QLineEdit* number_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QLineEdit* attachments_ = nullptr;
+    VoucherGrid* grid_ = nullptr;
+    QLabel* debitTotal_ = nullptr;
+    QLabel* creditTotal_ = nullptr;
+    QLabel* maker_ = nullptr;
+    QLabel* reviewer_ = nullptr;
+    QLabel* poster_ = nullptr;
+    QPushButton* review_ = nullptr;
+    QPushButton* copy_ = nullptr;
+};
+
+}  // namespace chenglan::ui
