@@ -6,12 +6,14 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/phrases.h"
 #include "core/vouchers/voucher_entry.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
@@ -223,6 +225,55 @@ class VoucherWindowTest : public QObject {
         QVERIFY(window.close());
         QCOMPARE(app_->boxes.texts(), QStringList{QString::fromUtf8(kMsgAskSaveOnLeave)});
         QCOMPARE(db().queryInt("SELECT count(*) FROM account"), std::int64_t{0});
+    }
+
+    void completionListsAndSummaryCopyingHelpTyping() {
+        db().execute("UPDATE iteminfo SET shortmc = '' WHERE shortmc = 'XJ' OR shortmc LIKE 'XJ%'");
+        db().execute("UPDATE iteminfo SET shortmc = 'XJ' WHERE itembm = '1001'");
+        db().execute("UPDATE iteminfo SET shortmc = 'XJDJ' WHERE itembm = '1002'");
+        QVERIFY(savePhrase(db(), {std::nullopt, kPhraseRoot, "收到货款", std::string("SDHK")})
+                    .outcome.ok);
+        Settings startsWith;
+        startsWith.zjSet = 2;
+        VoucherWindow window(app_->ui, db(), in_->session, startsWith);
+        open(window);
+        auto* list = window.findChild<QListWidget*>();
+        QVERIFY(list);
+
+        // Summary by its code; the first entry is taken when the edit ends.
+        type(QStringLiteral("SD"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 1);
+        press(Qt::Key_Return);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(QString::fromStdString(window.draft().lines[0].summary), QStringLiteral("收到货款"));
+
+        // Both accounts starting with XJ are listed; Down picks the second.
+        type(QStringLiteral("XJ"));
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("XJ     ")));
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QCOMPARE(window.draft().lines[0].code, std::string("1002"));
+        QCOMPARE(window.grid()->currentColumn(), int(kColDebit));
+
+        // A mnemonic typed whole and left without the list becomes its code.
+        window.grid()->setCurrentCell(1, kColCode);
+        window.grid()->editItem(window.grid()->item(1, kColCode));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("XJ"));  // no textEdited: no list
+        press(Qt::Key_Return);
+        QCOMPARE(window.draft().lines[1].code, std::string("1001"));
+        QCOMPARE(window.grid()->item(1, kColName)->text(), QStringLiteral("库存现金"));
+
+        // F2 on the empty summary of line 2 starts with line 1's summary.
+        window.grid()->setCurrentCell(1, kColSummary);
+        press(Qt::Key_F2);
+        press(Qt::Key_Return);
+        QCOMPARE(window.draft().lines[1].summary, std::string("收到货款"));
+        app_->boxes.answers = {false};
+        window.close();
     }
 
     void theMenuCommandLogsAndRefusesAClosedMonth() {

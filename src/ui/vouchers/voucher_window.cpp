@@ -1,12 +1,13 @@
 #include "ui/vouchers/voucher_window.h"
 
 #include <QDateEdit>
-#include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include "core/ledgerdb/code_structure.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/phrases.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
@@ -101,6 +103,18 @@ void VoucherGrid::keyPressEvent(QKeyEvent* event) {
 VoucherCellDelegate::VoucherCellDelegate(VoucherGrid* grid)
     : QStyledItemDelegate(grid), grid_(grid) {}
 
+QWidget* VoucherCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const int column = index.column();
+    if (line && (column == kColSummary || column == kColCode))
+        connect(line, &QLineEdit::textEdited, this, [this, column](const QString& text) {
+            if (onTextEdited) onTextEdited(column, text);
+        });
+    return editor;
+}
+
 void VoucherCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line && isAmountColumn(index.column())) {
@@ -108,12 +122,18 @@ void VoucherCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
-    if (line && index.column() == kColSummary) line->setMaxLength(int(kSummaryTypedChars));
+    if (line && index.column() == kColSummary) {
+        line->setMaxLength(int(kSummaryTypedChars));
+        // An empty summary starts as the one of the line above.
+        if (line->text().isEmpty() && index.row() > 0)
+            line->setText(index.sibling(index.row() - 1, kColSummary).data().toString());
+    }
 }
 
 bool VoucherCellDelegate::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (onEditorKey && onEditorKey(key, qobject_cast<QLineEdit*>(object))) return true;
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                       key->key() == Qt::Key_Tab)) {
@@ -137,7 +157,8 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
       session_(session),
       ctx_(EntryContext::fromSession(db, session, settings, ui.errorSink(this))),
       upperSummary_(settings.zyIme == 0),
-      cursorOnAttachments_(settings.curPos == 1) {
+      cursorOnAttachments_(settings.curPos == 1),
+      matchSetting_(settings.zjSet) {
     setObjectName(QStringLiteral("Tzw_kjpz"));
     setWindowTitle(QStringLiteral("会计凭证"));
     try {
@@ -168,6 +189,28 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
     grid_->onPastLastLine = [this] { pastLastLine(); };
     connect(grid_, &QTableWidget::itemChanged, this, &VoucherWindow::cellEdited);
     layout->addWidget(grid_, 1);
+    auto* delegate = static_cast<VoucherCellDelegate*>(grid_->itemDelegate());
+    delegate->onTextEdited = [this](int column, const QString& text) {
+        updateCompletion(column, text);
+    };
+    delegate->onEditorKey = [this](QKeyEvent* key, QLineEdit* editor) {
+        return completionKey(key, editor);
+    };
+
+    completionBox_ = new QFrame(this);
+    completionBox_->setFrameShape(QFrame::StyledPanel);
+    auto* completionLayout = new QVBoxLayout(completionBox_);
+    completionLayout->setContentsMargins(2, 2, 2, 2);
+    completion_ = new QListWidget(completionBox_);
+    completion_->setFocusPolicy(Qt::NoFocus);
+    completion_->setMaximumHeight(120);
+    completionLayout->addWidget(completion_);
+    completionLayout->addWidget(new QLabel(QStringLiteral("请用上下键进行移动"), completionBox_));
+    completionBox_->hide();
+    connect(completion_, &QListWidget::itemDoubleClicked, completionBox_, &QWidget::hide);
+    // An edit left with Esc takes nothing from the list.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, completionBox_, &QWidget::hide);
+    layout->addWidget(completionBox_);
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("合计：  "), this));
@@ -352,11 +395,17 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
     QString text = item->text();
     switch (item->column()) {
         case kColSummary:
+            if (auto picked = takeCompletion(kColSummary)) {
+                line.summary = *picked;
+                break;
+            }
             if (upperSummary_) text = text.toUpper();
             line.summary = cutToChars(text.toStdString(), kSummaryTypedChars);
             break;
         case kColCode: {
-            const std::string code = text.trimmed().toStdString();
+            auto picked = takeCompletion(kColCode);
+            const std::string code =
+                picked ? *picked : resolveMnemonic(text.trimmed().toStdString());
             if (code != trimBlanks(line.code)) setLineAccount(line, code);
             break;
         }
@@ -382,6 +431,83 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
     }
     showLine(row);
     showTotals();
+}
+
+namespace {
+
+bool wholeNumber(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+}  // namespace
+
+void VoucherWindow::updateCompletion(int column, const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        completionBox_->hide();
+        return;
+    }
+    // A code typed as digits, or a quote, leaves the list as it is.
+    if (column == kColCode && (wholeNumber(text) || text.contains(QLatin1Char('\'')))) return;
+    const MatchMode mode = matchModeFromSetting(matchSetting_);
+    completion_->clear();
+    try {
+        if (column == kColCode) {
+            for (const AccountHit& hit : searchAccounts(db_, text.toStdString(), mode)) {
+                const std::string* name = names_.longName(hit.code);
+                auto* item = new QListWidgetItem(qs(hit.mnemonic).leftJustified(6) +
+                                                 QLatin1Char(' ') + qs(name ? *name : hit.name));
+                item->setData(Qt::UserRole, qs(hit.code));
+                completion_->addItem(item);
+            }
+        } else {
+            for (const Phrase& p : searchPhrases(db_, text.toStdString(), mode)) {
+                auto* item = new QListWidgetItem(qs(p.code).leftJustified(10) + QLatin1Char(' ') +
+                                                 qs(p.text));
+                item->setData(Qt::UserRole, qs(trimBlanks(p.text)));
+                completion_->addItem(item);
+            }
+        }
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1KeyUp--") + e.what());
+    }
+    completionColumn_ = column;
+    completionBox_->setVisible(completion_->count() > 0);
+    if (completion_->count() > 0) completion_->setCurrentRow(0);
+}
+
+bool VoucherWindow::completionKey(QKeyEvent* key, QLineEdit* editor) {
+    if (!completionBox_->isVisible() || !editor) return false;
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+    const int step = key->key() == Qt::Key_Up ? -1 : 1;
+    completion_->setCurrentRow(
+        std::clamp(completion_->currentRow() + step, 0, completion_->count() - 1));
+    const QString entry = completion_->currentItem()->text();
+    editor->setText(entry.left(entry.indexOf(QLatin1Char(' '))));
+    return true;
+}
+
+std::optional<std::string> VoucherWindow::takeCompletion(int column) {
+    const bool shown = completionBox_->isVisible() && completionColumn_ == column;
+    completionBox_->hide();
+    if (!shown || !completion_->currentItem()) return std::nullopt;
+    return completion_->currentItem()->data(Qt::UserRole).toString().toStdString();
+}
+
+std::string VoucherWindow::resolveMnemonic(const std::string& code) {
+    if (code.empty() || wholeNumber(qs(code))) return code;
+    try {
+        const auto hits = searchAccounts(db_, code, MatchMode::Equal);
+        if (!hits.empty()) return hits.front().code;
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
+    }
+    return code;
 }
 
 void VoucherWindow::startNew() {

@@ -18,6 +18,8 @@
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QFrame;
+class QListWidget;
 class QPushButton;
 
 namespace chenglan {
@@ -51,8 +53,15 @@ class VoucherCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     VoucherCellDelegate(VoucherGrid* grid);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     bool eventFilter(QObject* editor, QEvent* event) override;
+
+    // Text typed into the summary or account cell (for the completion list).
+    std::function<void(int column, const QString& text)> onTextEdited;
+    // A key in an open editor; true when it was used (the completion list's Up and Down).
+    std::function<bool(QKeyEvent* key, QLineEdit* editor)> onEditorKey;
 
   private:
     VoucherGrid* grid_;
@@ -91,6 +100,12 @@ class VoucherWindow : public QDialog {
     void showNames();
     void applyMode();
     void cellEdited(QTableWidgetItem* item);
+    void updateCompletion(int column, const QString& text);
+    bool completionKey(QKeyEvent* key, QLineEdit* editor);
+    // The selected entry of a shown list for the column: the account code or
+    // the phrase text; the list is hidden.
+    std::optional<std::string> takeCompletion(int column);
+    std::string resolveMnemonic(const std::string& code);
     void numberEntered();
     void dateEdited();
 
@@ -136,6 +151,10 @@ class VoucherWindow : public QDialog {
     QLabel* poster_ = nullptr;
     QPushButton* review_ = nullptr;
     QPushButton* copy_ = nullptr;
+    QFrame* completionBox_ = nullptr;
+    QListWidget* completion_ = nullptr;
+    int completionColumn_ = -1;
+    int matchSetting_ = 0;  // zjSet
 };
 
 }  // namespace chenglan::ui
