@@ -263,6 +263,9 @@ void VoucherWindow::buildButtons(QLayout* into) {
         // Enter belongs to the grid and the header fields, never to a button.
         QPushButton* b = addButton(this, box, d.caption, false);
         if (*d.hint) b->setToolTip(QString::fromUtf8(d.hint));
+        // Seventeen buttons fit one row only at the width of their captions.
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
         if (d.run)
             connect(b, &QPushButton::clicked, this, d.run);
         else
