@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
 #include "core/shell/settings.h"
 #include "core/vouchers/phrases.h"
 #include "core/vouchers/voucher_entry.h"
+#include "ui/setup/chart_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/voucher_window.h"
@@ -246,7 +248,8 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(list->count(), 1);
         press(Qt::Key_Return);
         QVERIFY(!list->isVisible());
-        QCOMPARE(QString::fromStdString(window.draft().lines[0].summary), QStringLiteral("收到货款"));
+        QCOMPARE(QString::fromStdString(window.draft().lines[0].summary),
+                 QStringLiteral("收到货款"));
 
         // Both accounts starting with XJ are listed; Down picks the second.
         type(QStringLiteral("XJ"));
@@ -272,6 +275,44 @@ class VoucherWindowTest : public QObject {
         press(Qt::Key_F2);
         press(Qt::Key_Return);
         QCOMPARE(window.draft().lines[1].summary, std::string("收到货款"));
+        app_->boxes.answers = {false};
+        window.close();
+    }
+
+    void enterOnAnEmptyAccountCellOpensTheChartPicker() {
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        window.grid()->setCurrentCell(0, kColCode);
+        // Closed without a pick: the cursor stays.
+        whenModal<ChartWindow>([](ChartWindow* chart) {
+            QCOMPARE(chart->mode(), int(ChartWindow::PickDetail));
+            chart->reject();
+        });
+        QTest::keyClick(window.grid(), Qt::Key_Return);
+        QCOMPARE(window.grid()->currentColumn(), int(kColCode));
+        QCOMPARE(window.draft().lines[0].code, std::string());
+        QVERIFY(app_->boxes.shown.empty());
+
+        // Esc in the chart returns its current row; an account with
+        // sub-accounts is kept but refused, the cursor stays on it.
+        whenModal<ChartWindow>([](ChartWindow* chart) {
+            QVERIFY(chart->selectCode(QStringLiteral("1002")));
+            QTest::keyClick(chart, Qt::Key_Escape);
+        });
+        QTest::keyClick(window.grid(), Qt::Key_Return);
+        QCOMPARE(window.draft().lines[0].code, std::string("1002"));
+        QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("必须是明细科目   ")});
+        QCOMPARE(window.grid()->currentColumn(), int(kColCode));
+
+        window.grid()->setCurrentCell(1, kColCode);
+        whenModal<ChartWindow>([](ChartWindow* chart) {
+            QVERIFY(chart->selectCode(QStringLiteral("1002001")));
+            QTest::keyClick(chart->tree(), Qt::Key_Return);
+        });
+        QTest::keyClick(window.grid(), Qt::Key_Return);
+        QCOMPARE(window.draft().lines[1].code, std::string("1002001"));
+        QCOMPARE(window.grid()->item(1, kColName)->text(), QStringLiteral("银行存款/基本存款账户"));
+        QCOMPARE(window.grid()->currentColumn(), int(kColDebit));
         app_->boxes.answers = {false};
         window.close();
     }

@@ -19,6 +19,7 @@
 #include "core/vouchers/phrases.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
+#include "ui/setup/chart_window.h"
 
 namespace chenglan::ui {
 
@@ -36,6 +37,9 @@ QString amountText(Money m) {
 QString signedText(Money m) {
     return m.cents() == 0 ? QString() : qs(m.toString());
 }
+
+// The picker's refusal of an account with sub-accounts.
+constexpr const char* kMsgPickDetailAccount = "必须是明细科目   ";
 
 bool isAmountColumn(int column) {
     return column == kColDebit || column == kColCredit;
@@ -93,6 +97,10 @@ void VoucherGrid::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const int key = event->key();
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+        if (key != Qt::Key_Tab && onEnter && onEnter(currentRow(), currentColumn())) {
+            event->accept();
+            return;
+        }
         advance();
         event->accept();
         return;
@@ -187,6 +195,7 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
 
     grid_ = new VoucherGrid(this);
     grid_->onPastLastLine = [this] { pastLastLine(); };
+    grid_->onEnter = [this](int row, int column) { return pickAccount(row, column); };
     connect(grid_, &QTableWidget::itemChanged, this, &VoucherWindow::cellEdited);
     layout->addWidget(grid_, 1);
     auto* delegate = static_cast<VoucherCellDelegate*>(grid_->itemDelegate());
@@ -511,6 +520,34 @@ std::string VoucherWindow::resolveMnemonic(const std::string& code) {
             ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
     }
     return code;
+}
+
+bool VoucherWindow::pickAccount(int row, int column) {
+    if (column != kColCode || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
+        !trimBlanks(draft_.lines[static_cast<std::size_t>(row)].code).empty())
+        return false;
+    ChartWindow chart(ui_, db_, session_, this);
+    chart.setMode(ChartWindow::PickDetail);
+    chart.exec();
+    activateWindow();
+    grid_->setFocus();
+    const std::string code = chart.pickedCode().toStdString();
+    if (code.empty()) return true;  // nothing picked: the cursor stays
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    setLineAccount(line, code);
+    showLine(row);
+    try {
+        if (!DetailAccounts::load(db_).isDetail(code)) {
+            say(kMsgPickDetailAccount);
+            return true;
+        }
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1EditButtonClick--") + e.what());
+        return true;
+    }
+    grid_->advance();
+    return true;
 }
 
 void VoucherWindow::startNew() {

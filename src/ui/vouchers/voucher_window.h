@@ -42,6 +42,8 @@ class VoucherGrid : public QTableWidget {
     void commitPendingEdit();
     // Called when the cursor would move past the last line.
     std::function<void()> onPastLastLine;
+    // Enter on a cell outside editing; true when the window used it (a picker).
+    std::function<bool(int row, int column)> onEnter;
     void advance();
 
   protected:
@@ -106,6 +108,8 @@ class VoucherWindow : public QDialog {
     // the phrase text; the list is hidden.
     std::optional<std::string> takeCompletion(int column);
     std::string resolveMnemonic(const std::string& code);
+    // Enter on an empty account cell: the chart in its detail-picking mode.
+    bool pickAccount(int row, int column);
     void numberEntered();
     void dateEdited();
 
