@@ -167,10 +167,15 @@ class VoucherWindowTest : public QObject {
         const VoucherKey first = saveDirect(std::chrono::year{2026} / 1 / 5, "100");
         const VoucherKey second = saveDirect(std::chrono::year{2026} / 1 / 6, "200");
         QCOMPARE(second.number, 2);
+        db().execute("UPDATE account SET bmbm = 'D01' WHERE pzbh = 1 AND pzfl = 1");
         VoucherWindow window(app_->ui, db(), in_->session, Settings{});
         QVERIFY(window.openStored(first, EntryMode::Change));
         open(window);
         QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("100.00"));
+        // The info panel shows the current line's auxiliary codes.
+        QCOMPARE(window.infoPanel()->text(), QStringLiteral("部门：D01"));
+        window.grid()->setCurrentCell(1, kColSummary);
+        QCOMPARE(window.infoPanel()->text(), QString());
 
         button(&window, QStringLiteral("向后"))->click();
         QCOMPARE(window.numberEdit()->text(), QStringLiteral("2"));
@@ -209,6 +214,26 @@ class VoucherWindowTest : public QObject {
         QVERIFY(voucherExists(db(), first));
         QCOMPARE(window.numberEdit()->text(), QStringLiteral("1"));
         QVERIFY(window.vouchersChanged());
+
+        // A number without voucher: said, and the voucher on screen stays.
+        app_->boxes.shown.clear();
+        window.numberEdit()->setFocus();
+        window.numberEdit()->selectAll();
+        type(QStringLiteral("9"));
+        press(Qt::Key_Return);
+        QCOMPARE(app_->boxes.texts(), QStringList{QString::fromUtf8(kMsgNotFound)});
+        QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("100.00"));
+        QCOMPARE(window.numberEdit()->text(), QStringLiteral("1"));
+
+        // The same on a new, empty voucher keeps lines to type into.
+        window.startNew();
+        window.numberEdit()->setFocus();
+        window.numberEdit()->selectAll();
+        type(QStringLiteral("9"));
+        press(Qt::Key_Return);
+        QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgNotFound));
+        QCOMPARE(window.grid()->rowCount(), kNewVoucherLines);
+        QCOMPARE(window.numberEdit()->text(), QStringLiteral("2"));
     }
 
     void leavingWithUnsavedChangesAsks() {

@@ -220,6 +220,10 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
     // An edit left with Esc takes nothing from the list.
     connect(delegate, &QAbstractItemDelegate::closeEditor, completionBox_, &QWidget::hide);
     layout->addWidget(completionBox_);
+    // Rate, foreign amount and auxiliary codes of the current line, read-only.
+    info_ = new QLabel(this);
+    layout->addWidget(info_);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showInfo(); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("合计：  "), this));
@@ -330,6 +334,9 @@ void VoucherWindow::say(const std::string& text) {
 }
 
 void VoucherWindow::showDraft() {
+    // The grid always offers a line to type into.
+    if (draft_.lines.empty())
+        draft_.lines.resize(draft_.mode == EntryMode::New ? kNewVoucherLines : 1);
     showing_ = true;
     number_->setText(QString::number(draft_.number));
     shownNumber_ = draft_.number;
@@ -341,6 +348,27 @@ void VoucherWindow::showDraft() {
     showTotals();
     showNames();
     applyMode();
+    showInfo();
+}
+
+void VoucherWindow::showInfo() {
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) {
+        info_->clear();
+        return;
+    }
+    const VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    QStringList parts;
+    if (line.rate != 0 || line.foreignAmount.cents() != 0)
+        parts << QStringLiteral("汇率：") + QString::number(line.rate, 'g', 12)
+              << QStringLiteral("外币：") + qs(line.foreignAmount.format("#,0.00"));
+    const std::pair<const char*, const std::string*> codes[] = {{"部门：", &line.department},
+                                                                {"项目：", &line.project},
+                                                                {"往来：", &line.partner},
+                                                                {"统计：", &line.statistics}};
+    for (const auto& [caption, code] : codes)
+        if (!trimBlanks(*code).empty()) parts << QString::fromUtf8(caption) + qs(*code);
+    info_->setText(parts.join(QStringLiteral("    ")));
 }
 
 void VoucherWindow::showLine(int row) {

@@ -87,6 +87,7 @@ class VoucherWindow : public QDialog {
     QLineEdit* attachmentsEdit() const { return attachments_; }
     QLabel* debitTotalLabel() const { return debitTotal_; }
     QLabel* creditTotalLabel() const { return creditTotal_; }
+    QLabel* infoPanel() const { return info_; }
     // Set when a voucher was saved, deleted or copied: a calling list reloads.
     bool vouchersChanged() const { return changed_; }
 
@@ -100,6 +101,7 @@ class VoucherWindow : public QDialog {
     void showLine(int row);
     void showTotals();
     void showNames();
+    void showInfo();
     void applyMode();
     void cellEdited(QTableWidgetItem* item);
     void updateCompletion(int column, const QString& text);
@@ -153,6 +155,7 @@ class VoucherWindow : public QDialog {
     QLabel* maker_ = nullptr;
     QLabel* reviewer_ = nullptr;
     QLabel* poster_ = nullptr;
+    QLabel* info_ = nullptr;
     QPushButton* review_ = nullptr;
     QPushButton* copy_ = nullptr;
     QFrame* completionBox_ = nullptr;
