@@ -19,6 +19,7 @@
 #include "ui/setup/chart_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
+#include "ui/vouchers/foreign_amount_dialog.h"
 #include "ui/vouchers/voucher_window.h"
 #include "ui/vouchers/voucher_windows.h"
 
@@ -338,6 +339,46 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(window.draft().lines[1].code, std::string("1002001"));
         QCOMPARE(window.grid()->item(1, kColName)->text(), QStringLiteral("银行存款/基本存款账户"));
         QCOMPARE(window.grid()->currentColumn(), int(kColDebit));
+        app_->boxes.answers = {false};
+        window.close();
+    }
+
+    void aForeignCurrencyAccountAsksForTheForeignAmount() {
+        db().execute("INSERT INTO moneyhl(name, hl) VALUES ('USD', 6.5)");
+        db().execute("UPDATE iteminfo SET wbhs = 1, wbmc = 'USD' WHERE itembm = '1001'");
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        // Rate 6.5 from the currency, foreign amount 100: 650 to the debit.
+        bool asked = false;
+        whenModal<ForeignAmountDialog>([&asked](ForeignAmountDialog* dialog) {
+            asked = true;
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("输入外币金额"));
+            QCOMPARE(dialog->rateEdit()->text(), QStringLiteral("6.500000"));
+            dialog->amountEdit()->setText(QStringLiteral("100"));
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        type(QStringLiteral("U"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1001"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(asked);
+        const VoucherLine& line = window.draft().lines[0];
+        QCOMPARE(line.rate, 6.5);
+        QCOMPARE(line.foreignAmount, Money::parseOrThrow("100"));
+        QCOMPARE(line.debit, Money::parseOrThrow("650"));
+        QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("650.00"));
+        QCOMPARE(window.debitTotalLabel()->text(), QStringLiteral("￥650.00"));
+        QCOMPARE(window.infoPanel()->text(), QStringLiteral("汇率：6.5    外币：100.00"));
+
+        // With a credit already there, the local amount goes to the credit.
+        VoucherLine credit;
+        credit.credit = Money::parseOrThrow("1");
+        credit.rate = 2;
+        credit.foreignAmount = Money::parseOrThrow("3.5");
+        whenModal<ForeignAmountDialog>([](ForeignAmountDialog* dialog) { dialog->accept(); });
+        ForeignAmountDialog(credit, &window).exec();
+        QCOMPARE(credit.credit, Money::parseOrThrow("7"));
+        QVERIFY(credit.debit.isZero());
         app_->boxes.answers = {false};
         window.close();
     }

@@ -14,12 +14,15 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerdb/code_structure.h"
+#include "core/setup/chart.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/currency.h"
 #include "core/vouchers/phrases.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
+#include "ui/vouchers/foreign_amount_dialog.h"
 
 namespace chenglan::ui {
 
@@ -446,7 +449,12 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
             auto picked = takeCompletion(kColCode);
             const std::string code =
                 picked ? *picked : resolveMnemonic(text.trimmed().toStdString());
-            if (code != trimBlanks(line.code)) setLineAccount(line, code);
+            if (code != trimBlanks(line.code)) {
+                setLineAccount(line, code);
+                // After the edit has closed: the dialogs of the new account.
+                QMetaObject::invokeMethod(
+                    this, [this, row] { accountChosen(row); }, Qt::QueuedConnection);
+            }
             break;
         }
         case kColDebit:
@@ -575,7 +583,31 @@ bool VoucherWindow::pickAccount(int row, int column) {
         return true;
     }
     grid_->advance();
+    accountChosen(row);
     return true;
+}
+
+void VoucherWindow::accountChosen(int row) {
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    try {
+        const auto account = readAccount(db_, trimBlanks(line.code));
+        if (!account || !account->foreignCurrency ||
+            !DetailAccounts::load(db_).isDetail(account->code))
+            return;
+        if (line.rate == 0)
+            if (auto currency = findCurrency(db_, account->currency))
+                line.rate =
+                    static_cast<double>(currency->rateMicros) / static_cast<double>(kRateScale);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
+        return;
+    }
+    ForeignAmountDialog(line, this).exec();
+    showLine(row);
+    showTotals();
+    showInfo();
 }
 
 void VoucherWindow::startNew() {

@@ -112,6 +112,9 @@ class VoucherWindow : public QDialog {
     std::string resolveMnemonic(const std::string& code);
     // Enter on an empty account cell: the chart in its detail-picking mode.
     bool pickAccount(int row, int column);
+    // A foreign-currency account takes its currency's rate and asks for the
+    // foreign amount.
+    void accountChosen(int row);
     void numberEntered();
     void dateEdited();
 
