@@ -16,6 +16,7 @@
 #include "core/shell/settings.h"
 #include "core/vouchers/phrases.h"
 #include "core/vouchers/voucher_entry.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/setup/chart_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
@@ -381,6 +382,40 @@ class VoucherWindowTest : public QObject {
         QVERIFY(credit.debit.isZero());
         app_->boxes.answers = {false};
         window.close();
+    }
+
+    void copyAndPrintWorkOnTheStoredVoucher() {
+        const VoucherKey first = saveDirect(std::chrono::year{2026} / 1 / 5, "100");
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        QVERIFY(window.openStored(first, EntryMode::Change));
+        open(window);
+        whenModal<QDialog>([](QDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("凭证复制"));
+            dialog->findChild<QDateEdit*>()->setDate(QDate(2026, 1, 20));
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        button(&window, QStringLiteral("复制"))->click();
+        QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgCopyDone));
+        const auto copy = loadVoucher(db(), {2026, 1, 2});
+        QVERIFY(copy);
+        QCOMPARE(copy->lines.size(), std::size_t{2});
+        QCOMPARE(copy->lines[0].debit, Money::parseOrThrow("100"));
+        QCOMPARE(window.numberEdit()->text(), QStringLiteral("1"));  // stays on the source
+
+        // A changed voucher is saved before printing; a saved one goes to the print window.
+        window.grid()->item(0, kColSummary)->setText(QStringLiteral("改过"));
+        button(&window, QStringLiteral("打印&P"))->click();
+        QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgSaveBeforePrint));
+        app_->boxes.answers = {true};
+        button(&window, QStringLiteral("保存&S"))->click();
+        QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgSaved));
+        bool printed = false;
+        whenModal<PrintWindow>([&printed](PrintWindow* print) {
+            printed = true;
+            print->reject();
+        });
+        button(&window, QStringLiteral("打印&P"))->click();
+        QVERIFY(printed);
     }
 
     void theMenuCommandLogsAndRefusesAClosedMonth() {
