@@ -174,6 +174,12 @@ class VoucherWindowTest : public QObject {
         QVERIFY(window.openStored(first, EntryMode::Change));
         open(window);
         QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("100.00"));
+        QVERIFY(button(&window, QStringLiteral("复制"))->isVisible());
+        QVERIFY(!button(&window, QStringLiteral("复核(&F)"))->isVisible());
+        QVERIFY(window.openStored(first, EntryMode::Review));
+        QVERIFY(!button(&window, QStringLiteral("复制"))->isVisible());
+        QVERIFY(button(&window, QStringLiteral("复核(&F)"))->isVisible());
+        QVERIFY(window.openStored(first, EntryMode::Change));
         // The info panel shows the current line's auxiliary codes.
         QCOMPARE(window.infoPanel()->text(), QStringLiteral("部门：D01"));
         window.grid()->setCurrentCell(1, kColSummary);
