@@ -1,0 +1,741 @@
+#include "ui/vouchers/voucher_window.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "core/ledgerdb/code_structure.h"
+#include "core/setup/chart.h"
+#include "core/shell/account_set_info.h"
+#include "core/shell/settings.h"
+#include "core/vouchers/currency.h"
+#include "core/vouchers/phrases.h"
+#include "ui/ledgerdb/print_window.h"
+#include "ui/ledgerdb/widget_helpers.h"
+#include "ui/setup/chart_window.h"
+#include "ui/vouchers/foreign_amount_dialog.h"
+
+namespace chenglan::ui {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Amounts show their magnitude grouped by thousands; zero shows nothing.
+QString amountText(Money m) {
+    return m.cents() == 0 ? QString() : qs(m.format("#,0.00;#,0.00"));
+}
+
+QString signedText(Money m) {
+    return m.cents() == 0 ? QString() : qs(m.toString());
+}
+
+// The picker's refusal of an account with sub-accounts.
+constexpr const char* kMsgPickDetailAccount = "必须是明细科目   ";
+
+bool isAmountColumn(int column) {
+    return column == kColDebit || column == kColCredit;
+}
+
+std::chrono::year_month_day today() {
+    return fromQDate(QDate::currentDate());
+}
+
+}  // namespace
+
+VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session,
+                             const Settings& settings, QWidget* parent)
+    : QDialog(parent),
+      ui_(ui),
+      db_(db),
+      session_(session),
+      ctx_(EntryContext::fromSession(db, session, settings, ui.errorSink(this))),
+      upperSummary_(settings.zyIme == 0),
+      cursorOnAttachments_(settings.curPos == 1),
+      matchSetting_(settings.zjSet) {
+    setObjectName(QStringLiteral("Tzw_kjpz"));
+    setWindowTitle(QStringLiteral("会计凭证"));
+    try {
+        names_ = AccountNameCache::load(db_, CodeStructure::read(db_));
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.FormShow--") + e.what());
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    buildButtons(buttons);
+    layout->addLayout(buttons);
+
+    auto* title = new QLabel(QStringLiteral("记 帐 凭 证"), this);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto* header = new QHBoxLayout;
+    buildHeader(header);
+    layout->addLayout(header);
+
+    grid_ = new VoucherGrid(this);
+    grid_->onPastLastLine = [this] { pastLastLine(); };
+    grid_->onEnter = [this](int row, int column) { return pickAccount(row, column); };
+    connect(grid_, &QTableWidget::itemChanged, this, &VoucherWindow::cellEdited);
+    layout->addWidget(grid_, 1);
+    auto* delegate = static_cast<VoucherCellDelegate*>(grid_->itemDelegate());
+    delegate->onTextEdited = [this](int column, const QString& text) {
+        updateCompletion(column, text);
+    };
+    delegate->onEditorKey = [this](QKeyEvent* key, QLineEdit* editor) {
+        return completionKey(key, editor);
+    };
+
+    completionBox_ = new QFrame(this);
+    completionBox_->setFrameShape(QFrame::StyledPanel);
+    auto* completionLayout = new QVBoxLayout(completionBox_);
+    completionLayout->setContentsMargins(2, 2, 2, 2);
+    completion_ = new QListWidget(completionBox_);
+    completion_->setFocusPolicy(Qt::NoFocus);
+    completion_->setMaximumHeight(120);
+    completionLayout->addWidget(completion_);
+    completionLayout->addWidget(new QLabel(QStringLiteral("请用上下键进行移动"), completionBox_));
+    completionBox_->hide();
+    connect(completion_, &QListWidget::itemDoubleClicked, completionBox_, &QWidget::hide);
+    // An edit left with Esc takes nothing from the list.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, completionBox_, &QWidget::hide);
+    layout->addWidget(completionBox_);
+    // Rate, foreign amount and auxiliary codes of the current line, read-only.
+    info_ = new QLabel(this);
+    layout->addWidget(info_);
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showInfo(); });
+
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("合计：  "), this));
+    footer->addStretch();
+    debitTotal_ = new QLabel(this);
+    creditTotal_ = new QLabel(this);
+    for (QLabel* l : {debitTotal_, creditTotal_}) {
+        l->setMinimumWidth(130);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->addWidget(l);
+    }
+    layout->addLayout(footer);
+
+    auto* names = new QHBoxLayout;
+    maker_ = new QLabel(this);
+    reviewer_ = new QLabel(this);
+    poster_ = new QLabel(this);
+    for (QLabel* l : {maker_, reviewer_, poster_}) names->addWidget(l, 1);
+    layout->addLayout(names);
+    resize(860, 560);
+}
+
+void VoucherWindow::buildButtons(QLayout* into) {
+    struct Def {
+        const char* caption;
+        const char* hint;
+        std::function<void()> run;
+    };
+    const Def defs[] = {
+        {"复核(&F)", "凭证复核", nullptr},
+        {"最前", "第一张凭证", [this] { go(Navigation::First); }},
+        {"向前", "前一张凭证", [this] { go(Navigation::Previous); }},
+        {"向后", "后一张凭证", [this] { go(Navigation::Next); }},
+        {"最后", "最后一张凭证", [this] { go(Navigation::Last); }},
+        {"增行&I", "插入凭证分录", [this] { addLineAction(); }},
+        {"删行", "删除凭证分录", [this] { deleteLineAction(); }},
+        {"对调&T", "借方、贷方金额对调", [this] { swapAction(); }},
+        {"平衡&B", "平衡金额", [this] { balanceAction(); }},
+        {"拆分&C", "现金流量拆分", nullptr},
+        {"删除&D", "删除当前凭证", [this] { remove(); }},
+        {"新增&A", "增加新凭证", [this] { newVoucher(); }},
+        {"保存&S", "", [this] { save(); }},
+        {"打印&P", "打印、预览", [this] { print(); }},
+        {"计算器", "", [this] { calculator(); }},
+        {"复制", "凭证复制", [this] { copy(); }},
+        {"退出&Q", "", [this] { reject(); }},
+    };
+    auto* box = static_cast<QBoxLayout*>(into);
+    for (const Def& d : defs) {
+        // Enter belongs to the grid and the header fields, never to a button.
+        QPushButton* b = addButton(this, box, d.caption, false);
+        if (*d.hint) b->setToolTip(QString::fromUtf8(d.hint));
+        // Seventeen buttons fit one row only at the width of their captions.
+        b->setMinimumWidth(0);
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+        if (d.run)
+            connect(b, &QPushButton::clicked, this, d.run);
+        else
+            b->setEnabled(false);  // review and the cash-flow split come with their own windows
+        if (QString::fromUtf8(d.caption) == QStringLiteral("复核(&F)")) review_ = b;
+        if (QString::fromUtf8(d.caption) == QStringLiteral("复制")) copy_ = b;
+    }
+    box->addStretch();
+}
+
+void VoucherWindow::buildHeader(QLayout* into) {
+    auto* box = static_cast<QBoxLayout*>(into);
+    number_ = new QLineEdit(this);
+    number_->setValidator(new QIntValidator(0, 9999, number_));
+    number_->setMaximumWidth(80);
+    date_ = new QDateEdit(this);
+    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_->setCalendarPopup(true);
+    auto* todayButton = new QPushButton(QStringLiteral("今天"), this);
+    todayButton->setAutoDefault(false);
+    todayButton->setFocusPolicy(Qt::NoFocus);
+    attachments_ = new QLineEdit(this);
+    attachments_->setValidator(new QIntValidator(0, 999, attachments_));
+    attachments_->setMaximumWidth(60);
+
+    box->addWidget(new QLabel(QStringLiteral("凭证号"), this));
+    box->addWidget(number_);
+    box->addStretch();
+    box->addWidget(new QLabel(QStringLiteral("日  期"), this));
+    box->addWidget(date_);
+    box->addWidget(todayButton);
+    box->addStretch();
+    box->addWidget(new QLabel(QStringLiteral("附件数"), this));
+    box->addWidget(attachments_);
+
+    connect(number_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { draft_.number = t.toInt(); });
+    connect(number_, &QLineEdit::returnPressed, this, &VoucherWindow::numberEntered);
+    connect(date_, &QDateEdit::dateChanged, this, &VoucherWindow::dateEdited);
+    connect(todayButton, &QPushButton::clicked, this,
+            [this] { date_->setDate(QDate::currentDate()); });
+    connect(attachments_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { draft_.attachments = t.toInt(); });
+    connect(attachments_, &QLineEdit::returnPressed, this, [this] { focusLine(0, kColSummary); });
+}
+
+Asker VoucherWindow::asker() {
+    return ui_.boxes.asker(this);
+}
+
+void VoucherWindow::say(const std::string& text) {
+    if (!text.empty()) ui_.boxes.info(this, qs(text));
+}
+
+void VoucherWindow::showDraft() {
+    // The grid always offers a line to type into.
+    if (draft_.lines.empty())
+        draft_.lines.resize(draft_.mode == EntryMode::New ? kNewVoucherLines : 1);
+    showing_ = true;
+    number_->setText(QString::number(draft_.number));
+    shownNumber_ = draft_.number;
+    if (draft_.date) date_->setDate(toQDate(*draft_.date));
+    attachments_->setText(QString::number(draft_.attachments));
+    grid_->setRowCount(static_cast<int>(draft_.lines.size()));
+    for (int r = 0; r < grid_->rowCount(); ++r) showLine(r);
+    showing_ = false;
+    showTotals();
+    showNames();
+    applyMode();
+    showInfo();
+}
+
+void VoucherWindow::showInfo() {
+    const int row = grid_->currentRow();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) {
+        info_->clear();
+        return;
+    }
+    const VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    QStringList parts;
+    if (line.rate != 0 || line.foreignAmount.cents() != 0)
+        parts << QStringLiteral("汇率：") + QString::number(line.rate, 'g', 12)
+              << QStringLiteral("外币：") + qs(line.foreignAmount.format("#,0.00"));
+    const std::pair<const char*, const std::string*> codes[] = {{"部门：", &line.department},
+                                                                {"项目：", &line.project},
+                                                                {"往来：", &line.partner},
+                                                                {"统计：", &line.statistics}};
+    for (const auto& [caption, code] : codes)
+        if (!trimBlanks(*code).empty()) parts << QString::fromUtf8(caption) + qs(*code);
+    info_->setText(parts.join(QStringLiteral("    ")));
+}
+
+void VoucherWindow::showLine(int row) {
+    const bool outer = showing_;
+    showing_ = true;
+    const VoucherLine& line = draft_.lines.at(static_cast<std::size_t>(row));
+    auto cell = [&](int col) {
+        QTableWidgetItem* item = grid_->item(row, col);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (col == kColName) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (isAmountColumn(col)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(row, col, item);
+        }
+        return item;
+    };
+    cell(kColSummary)->setText(qs(line.summary));
+    cell(kColCode)->setText(qs(line.code));
+    const std::string* name = names_.longName(trimBlanks(line.code));
+    cell(kColName)->setText(name ? qs(*name) : QString());
+    const Money amounts[] = {line.debit, line.credit};
+    for (int i = 0; i < 2; ++i) {
+        QTableWidgetItem* item = cell(kColDebit + i);
+        item->setText(amountText(amounts[i]));
+        item->setData(Qt::UserRole, signedText(amounts[i]));
+        item->setForeground(amounts[i].cents() < 0 ? QBrush(Qt::red) : QBrush());
+    }
+    showing_ = outer;
+}
+
+void VoucherWindow::showTotals() {
+    const auto totals = sumLines(draft_.lines);
+    debitTotal_->setText(qs(footerTotal(totals ? std::optional(totals->debit) : std::nullopt)));
+    creditTotal_->setText(qs(footerTotal(totals ? std::optional(totals->credit) : std::nullopt)));
+}
+
+void VoucherWindow::showNames() {
+    maker_->setText(QStringLiteral("制单：") + qs(draft_.maker));
+    reviewer_->setText(QStringLiteral("复核：") + qs(draft_.reviewer));
+    poster_->setText(QStringLiteral("记帐:") + qs(draft_.poster));
+}
+
+void VoucherWindow::applyMode() {
+    const bool review = draft_.mode == EntryMode::Review;
+    review_->setVisible(review);
+    copy_->setVisible(!review);
+}
+
+int VoucherWindow::currentLine() const {
+    return grid_->currentRow();
+}
+
+void VoucherWindow::focusLine(int line, int column) {
+    if (grid_->rowCount() == 0) return;
+    grid_->setFocus();
+    grid_->setCurrentCell(std::clamp(line, 0, grid_->rowCount() - 1), column);
+}
+
+void VoucherWindow::cellEdited(QTableWidgetItem* item) {
+    if (showing_) return;
+    const int row = item->row();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    QString text = item->text();
+    switch (item->column()) {
+        case kColSummary:
+            if (auto picked = takeCompletion(kColSummary)) {
+                line.summary = *picked;
+                break;
+            }
+            if (upperSummary_) text = text.toUpper();
+            line.summary = cutToChars(text.toStdString(), kSummaryTypedChars);
+            break;
+        case kColCode: {
+            auto picked = takeCompletion(kColCode);
+            const std::string code =
+                picked ? *picked : resolveMnemonic(text.trimmed().toStdString());
+            if (code != trimBlanks(line.code)) {
+                setLineAccount(line, code);
+                // After the edit has closed: the dialogs of the new account.
+                QMetaObject::invokeMethod(
+                    this, [this, row] { accountChosen(row); }, Qt::QueuedConnection);
+            }
+            break;
+        }
+        case kColDebit:
+        case kColCredit: {
+            Money value;
+            const std::string typed = text.trimmed().toStdString();
+            if (!typed.empty()) {
+                std::string error;
+                auto parsed = parseAmount(typed, &error);
+                if (!parsed) {
+                    showLine(row);
+                    say(error);
+                    return;
+                }
+                value = *parsed;
+            }
+            (item->column() == kColDebit ? line.debit : line.credit) = value;
+            break;
+        }
+        default:
+            return;
+    }
+    showLine(row);
+    showTotals();
+}
+
+namespace {
+
+bool wholeNumber(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+}  // namespace
+
+void VoucherWindow::updateCompletion(int column, const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        completionBox_->hide();
+        return;
+    }
+    // A code typed as digits, or a quote, leaves the list as it is.
+    if (column == kColCode && (wholeNumber(text) || text.contains(QLatin1Char('\'')))) return;
+    const MatchMode mode = matchModeFromSetting(matchSetting_);
+    completion_->clear();
+    try {
+        if (column == kColCode) {
+            for (const AccountHit& hit : searchAccounts(db_, text.toStdString(), mode)) {
+                const std::string* name = names_.longName(hit.code);
+                auto* item = new QListWidgetItem(qs(hit.mnemonic).leftJustified(6) +
+                                                 QLatin1Char(' ') + qs(name ? *name : hit.name));
+                item->setData(Qt::UserRole, qs(hit.code));
+                completion_->addItem(item);
+            }
+        } else {
+            for (const Phrase& p : searchPhrases(db_, text.toStdString(), mode)) {
+                auto* item = new QListWidgetItem(qs(p.code).leftJustified(10) + QLatin1Char(' ') +
+                                                 qs(p.text));
+                item->setData(Qt::UserRole, qs(trimBlanks(p.text)));
+                completion_->addItem(item);
+            }
+        }
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1KeyUp--") + e.what());
+    }
+    completionColumn_ = column;
+    completionBox_->setVisible(completion_->count() > 0);
+    if (completion_->count() > 0) completion_->setCurrentRow(0);
+}
+
+bool VoucherWindow::completionKey(QKeyEvent* key, QLineEdit* editor) {
+    if (!completionBox_->isVisible() || !editor) return false;
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) return false;
+    const int step = key->key() == Qt::Key_Up ? -1 : 1;
+    completion_->setCurrentRow(
+        std::clamp(completion_->currentRow() + step, 0, completion_->count() - 1));
+    const QString entry = completion_->currentItem()->text();
+    editor->setText(entry.left(entry.indexOf(QLatin1Char(' '))));
+    return true;
+}
+
+std::optional<std::string> VoucherWindow::takeCompletion(int column) {
+    const bool shown = completionBox_->isVisible() && completionColumn_ == column;
+    completionBox_->hide();
+    if (!shown || !completion_->currentItem()) return std::nullopt;
+    return completion_->currentItem()->data(Qt::UserRole).toString().toStdString();
+}
+
+std::string VoucherWindow::resolveMnemonic(const std::string& code) {
+    if (code.empty() || wholeNumber(qs(code))) return code;
+    try {
+        const auto hits = searchAccounts(db_, code, MatchMode::Equal);
+        if (!hits.empty()) return hits.front().code;
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
+    }
+    return code;
+}
+
+bool VoucherWindow::pickAccount(int row, int column) {
+    if (column != kColCode || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
+        !trimBlanks(draft_.lines[static_cast<std::size_t>(row)].code).empty())
+        return false;
+    ChartWindow chart(ui_, db_, session_, this);
+    chart.setMode(ChartWindow::PickDetail);
+    chart.exec();
+    activateWindow();
+    grid_->setFocus();
+    const std::string code = chart.pickedCode().toStdString();
+    if (code.empty()) return true;  // nothing picked: the cursor stays
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    setLineAccount(line, code);
+    showLine(row);
+    try {
+        if (!DetailAccounts::load(db_).isDetail(code)) {
+            say(kMsgPickDetailAccount);
+            return true;
+        }
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1EditButtonClick--") + e.what());
+        return true;
+    }
+    grid_->advance();
+    accountChosen(row);
+    return true;
+}
+
+void VoucherWindow::accountChosen(int row) {
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    try {
+        const auto account = readAccount(db_, trimBlanks(line.code));
+        if (!account || !account->foreignCurrency ||
+            !DetailAccounts::load(db_).isDetail(account->code))
+            return;
+        if (line.rate == 0)
+            if (auto currency = findCurrency(db_, account->currency))
+                line.rate =
+                    static_cast<double>(currency->rateMicros) / static_cast<double>(kRateScale);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
+        return;
+    }
+    ForeignAmountDialog(line, this).exec();
+    showLine(row);
+    showTotals();
+    showInfo();
+}
+
+void VoucherWindow::startNew() {
+    try {
+        draft_ = startNewVoucher(ctx_, session_.loginDate, today());
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.max_pzbh--") + e.what());
+        return;
+    }
+    showDraft();
+    if (cursorOnAttachments_) {
+        attachments_->setFocus();
+        attachments_->selectAll();
+    } else {
+        focusLine(0, kColSummary);
+    }
+}
+
+bool VoucherWindow::openStored(const VoucherKey& key, EntryMode mode) {
+    try {
+        OpenedVoucher opened = openVoucher(db_, key, mode);
+        if (!opened.draft) {
+            say(opened.outcome.message);
+            return false;
+        }
+        draft_ = std::move(*opened.draft);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.searth_one_pz--") + e.what());
+        return false;
+    }
+    showDraft();
+    focusLine(0, kColSummary);
+    return true;
+}
+
+void VoucherWindow::numberEntered() {
+    const int typed = number_->text().toInt();
+    // The typed number names the voucher to show, not a change of this one.
+    draft_.number = draft_.savedKey ? draft_.savedKey->number : shownNumber_;
+    grid_->commitPendingEdit();
+    const LeaveResult left = settleBeforeLeaving(ctx_, draft_, LeaveKind::Navigate, asker());
+    if (left.save) showSaveResult(*left.save);
+    if (!left.proceed) return;
+    const QDate d = date_->date();
+    if (!openStored({d.year(), d.month(), typed}, EntryMode::Change)) {
+        showDraft();
+        number_->setFocus();
+    }
+}
+
+void VoucherWindow::dateEdited() {
+    if (showing_) return;
+    try {
+        changeDate(ctx_, draft_, fromQDate(date_->date()));
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.max_pzbh--") + e.what());
+    }
+    showing_ = true;
+    number_->setText(QString::number(draft_.number));
+    shownNumber_ = draft_.number;
+    showing_ = false;
+}
+
+void VoucherWindow::showSaveResult(const SaveResult& r) {
+    if (r.saved()) changed_ = true;
+    showDraft();
+    // A failed write has gone to the error log and the error window already.
+    if (r.status == SaveStatus::Saved || r.status == SaveStatus::Refused) say(r.outcome.message);
+    if (r.line >= 0) focusLine(r.line, r.focus == FocusColumn::Account ? kColCode : kColDebit);
+}
+
+bool VoucherWindow::save() {
+    grid_->commitPendingEdit();
+    const SaveResult r = saveVoucher(ctx_, draft_, asker());
+    showSaveResult(r);
+    return r.saved();
+}
+
+void VoucherWindow::remove() {
+    grid_->commitPendingEdit();
+    const DeleteResult r = deleteVoucher(ctx_, draft_, asker());
+    say(r.outcome.message);
+    if (r.deleted) changed_ = true;
+    if (r.show) {
+        if (!openStored(*r.show, EntryMode::Change)) startNew();
+    } else if (r.startNew) {
+        startNew();
+    }
+}
+
+void VoucherWindow::newVoucher() {
+    if (!ctx_.voucherRight) {
+        say(kMsgNoVoucherRight);
+        return;
+    }
+    grid_->commitPendingEdit();
+    const LeaveResult left = settleBeforeLeaving(ctx_, draft_, LeaveKind::NewVoucher, asker());
+    if (left.save) showSaveResult(*left.save);
+    if (left.proceed) startNew();
+}
+
+void VoucherWindow::go(Navigation where) {
+    grid_->commitPendingEdit();
+    NavigateResult r = navigate(ctx_, draft_, where, asker());
+    if (r.save) showSaveResult(*r.save);
+    if (r.draft) draft_ = std::move(*r.draft);
+    showDraft();
+    if (r.moved) focusLine(0, kColSummary);
+}
+
+bool VoucherWindow::pastLastLine() {
+    const Outcome o = addLine(ctx_, draft_);
+    if (!o.ok) {
+        say(o.message);
+        return false;
+    }
+    showDraft();
+    return true;
+}
+
+void VoucherWindow::addLineAction() {
+    grid_->commitPendingEdit();
+    if (pastLastLine()) focusLine(grid_->rowCount() - 1, kColSummary);
+}
+
+void VoucherWindow::deleteLineAction() {
+    grid_->commitPendingEdit();
+    const int row = currentLine();
+    const Outcome o = deleteLine(ctx_, draft_, row, asker());
+    if (!o.ok) say(o.message);
+    showDraft();
+    focusLine(row, kColSummary);
+}
+
+void VoucherWindow::swapAction() {
+    grid_->commitPendingEdit();
+    const int row = currentLine();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    swapLine(draft_, row);
+    showLine(row);
+    showTotals();
+}
+
+void VoucherWindow::balanceAction() {
+    grid_->commitPendingEdit();
+    const int row = currentLine();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    balanceLine(draft_, row);
+    showLine(row);
+    showTotals();
+}
+
+void VoucherWindow::copy() {
+    grid_->commitPendingEdit();
+    const bool empty = removeEmptyLines(draft_);
+    showDraft();
+    if (empty || !draft_.savedKey) return;
+
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Tzw_copy"));
+    dialog.setWindowTitle(QStringLiteral("凭证复制"));
+    auto* target = new QDateEdit(QDate::currentDate(), &dialog);
+    target->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    target->setCalendarPopup(true);
+    auto* ok = new QPushButton(QStringLiteral("确定&Y"), &dialog);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("选择将凭证复制到日期："), &dialog));
+    layout->addWidget(target);
+    layout->addLayout(okCancelRow(ok, cancel));
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+
+    const CopyResult r = copyVoucher(ctx_, *draft_.savedKey, fromQDate(target->date()), asker());
+    say(r.outcome.message);
+    if (r.copy) changed_ = true;
+}
+
+void VoucherWindow::print() {
+    grid_->commitPendingEdit();
+    const bool modified = isModified(draft_);
+    showDraft();
+    if (modified) {
+        say(kMsgSaveBeforePrint);
+        return;
+    }
+    PrintRequest request;
+    request.source = "zw_kjpz";
+    request.accountSetName = session_.setName;
+    request.printDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    request.data.columns = {{"pzzy", "摘要", CellKind::Text},
+                            {"itembm", "科目编码", CellKind::Text},
+                            {"itemmc", "科目名称", CellKind::Text},
+                            {"jfje", "借方金额", CellKind::Money},
+                            {"dfje", "贷方金额", CellKind::Money}};
+    for (const VoucherLine& line : draft_.lines) {
+        const std::string* name = names_.longName(trimBlanks(line.code));
+        request.data.rows.push_back(
+            {line.summary, line.code, name ? *name : std::string(), line.debit, line.credit});
+    }
+    const QDate d = date_->date();
+    request.parameters = {{"凭证号", std::to_string(draft_.number)},
+                          {"日期", d.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
+                          {"附件数", std::to_string(draft_.attachments)},
+                          {"制单", draft_.maker}};
+    PrintWindow(ui_.boxes, ui_.errorSink(this), db_, std::move(request), ui_.home.tempFolder(),
+                this)
+        .exec();
+}
+
+void VoucherWindow::calculator() {
+    for (const char* program :
+         {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromUtf8(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+    }
+    ui_.boxes.info(this, QStringLiteral("没有找到计算器程序"));
+}
+
+bool VoucherWindow::mayLeave() {
+    grid_->commitPendingEdit();
+    const LeaveResult left = settleBeforeLeaving(ctx_, draft_, LeaveKind::Close, asker());
+    if (left.save) showSaveResult(*left.save);
+    if (!left.proceed) showDraft();
+    return left.proceed;
+}
+
+void VoucherWindow::reject() {
+    if (mayLeave()) QDialog::reject();
+}
+
+}  // namespace chenglan::ui

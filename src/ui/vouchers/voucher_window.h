@@ -1,0 +1,129 @@
+#pragma once
+// "会计凭证" (Tzw_kjpz): the voucher window. It shows the draft of
+// core/vouchers/voucher_entry.h in a header, a grid and a footer, and hands
+// every action to the core; the window itself only shows, asks and moves
+// the cursor.
+
+#include <QDialog>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "core/vouchers/account_names.h"
+#include "core/vouchers/voucher_entry.h"
+#include "ui/shell/ui_context.h"
+#include "ui/vouchers/voucher_grid.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QFrame;
+class QListWidget;
+class QPushButton;
+
+namespace chenglan {
+struct Session;
+struct Settings;
+}  // namespace chenglan
+
+namespace chenglan::ui {
+
+class VoucherWindow : public QDialog {
+    Q_OBJECT
+  public:
+    VoucherWindow(UiContext& ui, Database& db, const Session& session, const Settings& settings,
+                  QWidget* parent = nullptr);
+
+    // Mode 1: an empty voucher.
+    void startNew();
+    // Modes 2 and 3: a stored voucher; false (after saying why) when it is missing.
+    bool openStored(const VoucherKey& key, EntryMode mode);
+
+    const VoucherDraft& draft() const { return draft_; }
+    VoucherGrid* grid() const { return grid_; }
+    QLineEdit* numberEdit() const { return number_; }
+    QDateEdit* dateEdit() const { return date_; }
+    QLineEdit* attachmentsEdit() const { return attachments_; }
+    QLabel* debitTotalLabel() const { return debitTotal_; }
+    QLabel* creditTotalLabel() const { return creditTotal_; }
+    QLabel* infoPanel() const { return info_; }
+    // Set when a voucher was saved, deleted or copied: a calling list reloads.
+    bool vouchersChanged() const { return changed_; }
+
+    // Esc, "退出&Q" and the title bar ask about an unsaved voucher first.
+    void reject() override;
+
+  private:
+    void buildHeader(QLayout* into);
+    void buildButtons(QLayout* into);
+    void showDraft();
+    void showLine(int row);
+    void showTotals();
+    void showNames();
+    void showInfo();
+    void applyMode();
+    void cellEdited(QTableWidgetItem* item);
+    void updateCompletion(int column, const QString& text);
+    bool completionKey(QKeyEvent* key, QLineEdit* editor);
+    // The selected entry of a shown list for the column: the account code or
+    // the phrase text; the list is hidden.
+    std::optional<std::string> takeCompletion(int column);
+    std::string resolveMnemonic(const std::string& code);
+    // Enter on an empty account cell: the chart in its detail-picking mode.
+    bool pickAccount(int row, int column);
+    // A foreign-currency account takes its currency's rate and asks for the
+    // foreign amount.
+    void accountChosen(int row);
+    void numberEntered();
+    void dateEdited();
+
+    bool save();
+    void remove();
+    void newVoucher();
+    void copy();
+    void go(Navigation where);
+    void addLineAction();
+    void deleteLineAction();
+    void swapAction();
+    void balanceAction();
+    void print();
+    void calculator();
+    bool pastLastLine();
+    bool mayLeave();
+    void showSaveResult(const SaveResult& r);
+    void focusLine(int line, int column);
+    int currentLine() const;
+    void say(const std::string& text);
+    Asker asker();
+
+    UiContext& ui_;
+    Database& db_;
+    const Session& session_;
+    EntryContext ctx_;
+    AccountNameCache names_;
+    VoucherDraft draft_;
+    bool changed_ = false;
+    bool showing_ = false;  // the grid is being filled from the draft
+    bool upperSummary_ = false;
+    bool cursorOnAttachments_ = false;
+    int shownNumber_ = 0;  // the number as shown before the user typed one
+
+    QLineEdit* number_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QLineEdit* attachments_ = nullptr;
+    VoucherGrid* grid_ = nullptr;
+    QLabel* debitTotal_ = nullptr;
+    QLabel* creditTotal_ = nullptr;
+    QLabel* maker_ = nullptr;
+    QLabel* reviewer_ = nullptr;
+    QLabel* poster_ = nullptr;
+    QLabel* info_ = nullptr;
+    QPushButton* review_ = nullptr;
+    QPushButton* copy_ = nullptr;
+    QFrame* completionBox_ = nullptr;
+    QListWidget* completion_ = nullptr;
+    int completionColumn_ = -1;
+    int matchSetting_ = 0;  // zjSet
+};
+
+}  // namespace chenglan::ui
