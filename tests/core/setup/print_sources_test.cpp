@@ -75,7 +75,7 @@ TEST_F(PrintSourcesTest, OpeningASetRenewsAReadyMadeLayoutThatPrintsBlank) {
     OpenedAccountSet reopened = openSet(code_);
     const ReportList layouts = ReportList::load(reopened.db, kChartListSource);
     ASSERT_EQ(layouts.size(), 2u);
-    EXPECT_EQ(parseLayout(layouts.at(0).layout), defaultLayout(chart->title, chart->columnsOnly()));
+    EXPECT_EQ(layouts.at(0).layout, serialize(defaultLayout(chart->title, chart->columnsOnly())));
     EXPECT_EQ(layouts.at(1).layout, oldText);
 }
 
