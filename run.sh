@@ -11,6 +11,9 @@ export CHENGLAN_HOME=${CHENGLAN_HOME:-$PWD/demo-home}
 cli=build/src/cli/chenglan-cli
 if [ -z "$("$cli" --format csv set list | tail -n +2)" ]; then
   "$cli" set create --name "演示公司" --year "$(date +%Y)" --month 1
+  new=$("$cli" --format csv set list | sed -n 2p | cut -d, -f1)
+  "$cli" --set "$new" --user 管理员 --password "" --date "$(date +%Y)-01-15" \
+    voucher add --attachments 1 --line "1001,提取备用金,500.00,0" --line "1002001,提取备用金,0,500.00"
 fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Program folder: $CHENGLAN_HOME — log in as 管理员 with an empty password."
@@ -19,6 +22,7 @@ fi
 code=$("$cli" --format csv set list | sed -n 2p | cut -d, -f1)
 "$cli" --set "$code" --user 管理员 --password "" login
 "$cli" --set "$code" --user 管理员 --password "" chart list --level 1
+"$cli" --set "$code" --user 管理员 --password "" voucher list
 echo
 echo "No display: shown through the command line. Program folder: $CHENGLAN_HOME"
 echo "Try: $cli --help"
