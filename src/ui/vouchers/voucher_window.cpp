@@ -1,5 +1,7 @@
 #include "ui/vouchers/voucher_window.h"
 
+#include <functional>
+
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -640,19 +642,18 @@ void VoucherWindow::deleteLineAction() {
 }
 
 void VoucherWindow::swapAction() {
-    grid_->commitPendingEdit();
-    const int row = currentLine();
-    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
-    swapLine(draft_, row);
-    showLine(row);
-    showTotals();
+    onCurrentLine([this](int row) { swapLine(draft_, row); });
 }
 
 void VoucherWindow::balanceAction() {
+    onCurrentLine([this](int row) { balanceLine(draft_, row); });
+}
+
+void VoucherWindow::onCurrentLine(const std::function<void(int)>& tool) {
     grid_->commitPendingEdit();
     const int row = currentLine();
     if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
-    balanceLine(draft_, row);
+    tool(row);
     showLine(row);
     showTotals();
 }

@@ -86,6 +86,8 @@ class VoucherWindow : public QDialog {
     void deleteLineAction();
     void swapAction();
     void balanceAction();
+    // A line tool on the line under the cursor, after the cell being edited is taken in.
+    void onCurrentLine(const std::function<void(int)>& tool);
     void print();
     void calculator();
     bool pastLastLine();
