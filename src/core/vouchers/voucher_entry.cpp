@@ -59,10 +59,7 @@ VoucherDraft draftFrom(const Voucher& v, EntryMode mode) {
     d.attachments = v.attachments;
     d.lines = v.lines;
     d.source = v.source;
-    d.savedKey = v.key;
-    d.savedDate = v.date;
-    d.savedAttachments = v.attachments;
-    d.savedLines = v.lines;
+    d.markSaved(v.key);
     d.maker = v.maker;
     d.reviewer = v.reviewer;
     d.poster = v.poster;
@@ -90,6 +87,13 @@ EntryContext EntryContext::fromSession(Database& db, const Session& s, const Set
 std::optional<VoucherKey> VoucherDraft::typedKey() const {
     if (!date) return std::nullopt;
     return VoucherKey{yearOf(*date), monthOf(*date), number};
+}
+
+void VoucherDraft::markSaved(const VoucherKey& key) {
+    savedKey = key;
+    savedDate = date;
+    savedAttachments = attachments;
+    savedLines = lines;
 }
 
 year_month_day newVoucherDate(year_month_day loginDate, int currentYear, int currentMonth,
@@ -219,10 +223,7 @@ SaveResult saveVoucher(EntryContext& ctx, VoucherDraft& draft, const Asker& ask)
     draft.reviewed = draft.posted = false;
     draft.linesDeleted = false;
     for (auto& l : draft.lines) l.stored = true;
-    draft.savedKey = key;
-    draft.savedDate = date;
-    draft.savedAttachments = draft.attachments;
-    draft.savedLines = draft.lines;
+    draft.markSaved(key);
     if (ctx.logEachSave)
         appendOperationLog(ctx.db, ctx.operatorName,
                            fmt::format("保存凭证:凭证号:{}日期:{}", key.number, isoDate(date)));

@@ -58,6 +58,8 @@ struct VoucherDraft {
 
     // The date's year-month and the number on screen.
     std::optional<VoucherKey> typedKey() const;
+    // Takes what is on screen as stored under `key`.
+    void markSaved(const VoucherKey& key);
 };
 
 inline constexpr int kNewVoucherLines = 10;
