@@ -8,6 +8,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/safe_output.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
 #include "core/shell/period_commands.h"
@@ -329,11 +330,17 @@ int exportFile(Context& ctx) {
     const int month = ctx.args.intOption("month").value_or(0);
     if (month < 0 || month > 12) throw UsageError("--month takes 1 to 12");
     auto open = openFor(ctx, kQueryCommand);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw CommandFailed("无法写入文件: " + file);
-    exportVouchersCsv(open->li.set.db, year, month, out);
-    out.close();
-    if (!out) throw CommandFailed("无法写入文件: " + file);
+    // Written beside the target and renamed, so a failed export leaves the old file.
+    try {
+        writeOutputFile(file, [&](const std::filesystem::path& scratch) {
+            std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+            exportVouchersCsv(open->li.set.db, year, month, out);
+            out.close();
+            if (!out) throw OutputError(scratch, "写入失败");
+        });
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + file + ": " + e.reason());
+    }
     return 0;
 }
 
