@@ -63,24 +63,29 @@ const PrintSource* findPrintSource(std::string_view name) {
 }
 
 void installDefaultLayouts(Database& db) {
-    Transaction tx(db);
+    // Read first: opening a set whose layouts are in order writes nothing.
+    std::vector<const PrintSource*> missing;
+    std::vector<std::pair<const PrintSource*, std::int64_t>> stale;
     for (const auto& source : printSources()) {
         if (db.queryInt("SELECT count(*) FROM report WHERE form = ?", source.name).value_or(0) ==
             0) {
-            db.execute("INSERT INTO report(form, id, reportname, report) VALUES (?, 1, ?, ?)",
-                       source.name, kSystemLayoutName, defaultLayoutBlob(source));
+            missing.push_back(&source);
             continue;
         }
-        std::vector<std::int64_t> stale;
         Statement st =
             db.prepare("SELECT rowid, report FROM report WHERE form = ? AND reportname = ?");
         st.bindAll(source.name, kSystemLayoutName);
         while (st.step())
-            if (isStale(source, st.blob(1))) stale.push_back(st.int64(0));
-        for (std::int64_t rowId : stale)
-            db.execute("UPDATE report SET report = ? WHERE rowid = ?", defaultLayoutBlob(source),
-                       rowId);
+            if (isStale(source, st.blob(1))) stale.emplace_back(&source, st.int64(0));
     }
+    if (missing.empty() && stale.empty()) return;
+    Transaction tx(db);
+    for (const PrintSource* source : missing)
+        db.execute("INSERT INTO report(form, id, reportname, report) VALUES (?, 1, ?, ?)",
+                   source->name, kSystemLayoutName, defaultLayoutBlob(*source));
+    for (const auto& [source, rowId] : stale)
+        db.execute("UPDATE report SET report = ? WHERE rowid = ?", defaultLayoutBlob(*source),
+                   rowId);
     tx.commit();
 }
 

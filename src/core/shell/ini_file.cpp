@@ -1,6 +1,7 @@
 #include "core/shell/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,9 +107,16 @@ void writeAtomically(const std::filesystem::path& path, std::string_view bytes) 
     if (!folder.empty()) std::filesystem::create_directories(folder);
 
     const std::string tmp = path.native() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The file may hold the database key: a copy that replaces a file starts
+    // private and takes that file's mode, so a file made private stays private.
+    struct stat existing {};
+    const bool replaces = ::stat(path.c_str(), &existing) == 0;
+    const int fd =
+        ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replaces ? 0600 : 0644);
     if (fd < 0) throwErrno("cannot create " + tmp);
     try {
+        if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0)
+            throwErrno("cannot set the mode of " + tmp);
         writeAll(fd, bytes, tmp);
         if (::fsync(fd) != 0) throwErrno("cannot flush " + tmp);
     } catch (...) {

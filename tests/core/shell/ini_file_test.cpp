@@ -245,6 +245,21 @@ TEST_F(IniFileTest, SaveReplacesTheFileWholeAndCleansUp) {
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
 }
 
+// Config.ini holds the database key once it was changed and is then made
+// private; saving it again must not open it to other users.
+TEST_F(IniFileTest, SaveKeepsThePrivacyOfTheFileItReplaces) {
+    const fs::path target = dir_ / "Config.ini";
+    IniFile ini;
+    ini.set("Database", "Key", "secret phrase");
+    ini.save(target);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    ini.set("zt", "Current", "X001");
+    ini.save(target);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(IniFileTest, RejectsWhatCouldNotBeReadBack) {
     const std::vector<std::tuple<std::string, std::string, std::string>> bad = {
         {"Set", "a=b", "v"}, {"Set", "", "v"},   {"Set", "k\n", "v"},  {"Set", " k", "v"},
