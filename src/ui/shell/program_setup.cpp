@@ -1,5 +1,7 @@
 #include "ui/shell/program_setup.h"
 
+#include "ui/ledgerdb/message_boxes.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -37,8 +39,9 @@ bool setUpProgram(QApplication& app) {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
 
-    // No application display name: the platform would append it to every
-    // window caption, message boxes included.
+    // The program's title as its name, not as display name: the platform
+    // would append a display name to every window caption, message boxes included.
+    QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
     auto* translator = new QTranslator(&app);
     const bool loaded = translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
