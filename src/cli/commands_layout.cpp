@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/report_store.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/operators.h"
 
 namespace chenglan::cli {
@@ -33,7 +34,7 @@ std::string layoutHelp() {
 std::string sourceOption(const Context& ctx) {
     const std::string source = ctx.args.require("source");
     if (source.empty()) throw UsageError("--source needs a name");
-    if (utf8Length(source) > kMaxSourceChars)
+    if (characterCount(source) > kMaxSourceChars)
         throw UsageError("--source takes at most 50 characters");
     return source;
 }

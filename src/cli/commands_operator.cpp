@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/operators.h"
 
@@ -61,7 +62,7 @@ std::string rightCaptions(const RightFlags& flags) {
 }
 
 void checkPasswordOption(const std::optional<std::string>& password) {
-    if (password && utf8Length(*password) > kMaxPasswordChars)
+    if (password && characterCount(*password) > kMaxPasswordChars)
         throw UsageError("--new-password takes at most 6 characters");
 }
 

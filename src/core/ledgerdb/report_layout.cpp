@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/ledgerdb/text_rules.h"
+
 namespace chenglan {
 namespace {
 
@@ -18,48 +20,15 @@ constexpr double kLineFactor = 1.6;
 
 // ---- limits ----
 
-// Characters in strict UTF-8 text; nullopt when it is not (overlong forms,
-// surrogates and code points above U+10FFFF included).
-std::optional<std::size_t> utf8Chars(std::string_view s) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size(); ++chars) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) {
-            len = 1, cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07u;
-        } else {
-            return std::nullopt;
-        }
-        if (i + len > s.size()) return std::nullopt;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0u) != 0x80u) return std::nullopt;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
-        i += len;
-    }
-    return chars;
-}
-
 // Each returns what is wrong with a value, or nothing. Texts may hold tabs and
 // line breaks (the format escapes them), no other control characters.
 std::string textProblem(std::string_view text, std::size_t maxChars) {
-    const auto chars = utf8Chars(text);
-    if (!chars) return "is not valid UTF-8 text";
+    if (!isValidUtf8(text)) return "is not valid UTF-8 text";
     for (unsigned char c : text)
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
             return "holds a control character";
-    if (*chars > maxChars) return fmt::format("is longer than {} characters", maxChars);
+    if (characterCount(text) > maxChars)
+        return fmt::format("is longer than {} characters", maxChars);
     return {};
 }
 
@@ -76,28 +45,6 @@ std::string marginProblem(double mm) {
 std::string widthProblem(double mm) {
     if (mm > 0 && mm <= kMaxColumnWidthMm) return {};
     return fmt::format("must be more than 0 and at most {} mm", kMaxColumnWidthMm);
-}
-
-// A line as a message quotes it: cut short, bytes that are no UTF-8 shown as '?'.
-std::string quotedExcerpt(std::string_view line) {
-    constexpr std::size_t kMaxQuoted = 60;
-    std::string out;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < line.size() && chars < kMaxQuoted; ++chars) {
-        std::size_t len = 1;
-        while (len <= 4 && i + len <= line.size() && !utf8Chars(line.substr(i, len))) ++len;
-        if (len > 4 || i + len > line.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(line[i]);
-        out += (len == 1 && (c < 0x20 || c == 0x7F)) ? '?' : line[i];
-        if (len > 1) out.append(line.substr(i + 1, len - 1));
-        i += len;
-    }
-    if (chars == kMaxQuoted && out.size() < line.size()) out += "…";
-    return out;
 }
 
 // ---- writing ----
@@ -220,7 +167,7 @@ class Parser {
 
     [[noreturn]] void fail(std::string_view why) const {
         throw std::invalid_argument(
-            fmt::format("report layout, line {}: {}: \"{}\"", lineNo_, why, quotedExcerpt(line_)));
+            fmt::format("report layout, line {}: {}: {}", lineNo_, why, quotedExcerpt(line_, 60)));
     }
 
     // Fails naming the key when a check found a problem.
@@ -240,7 +187,7 @@ class Parser {
         if (line_.ends_with('\r')) line_.remove_suffix(1);
         pos_ = end + 1;
         ++lineNo_;
-        if (!utf8Chars(line_)) fail("not valid UTF-8 text");
+        if (!isValidUtf8(line_)) fail("not valid UTF-8 text");
         return true;
     }
 

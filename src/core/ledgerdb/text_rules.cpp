@@ -94,4 +94,39 @@ std::string printableUtf8(std::string_view bytes) {
     return out;
 }
 
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string cutToCharacters(std::string_view utf8, std::size_t maxChars) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < utf8.size() && n < maxChars; ++n) {
+        ++i;
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::string(utf8.substr(0, i));
+}
+
+std::string quotedExcerpt(std::string_view text, std::size_t maxChars) {
+    std::string out = "\"";
+    std::size_t shown = 0;
+    while (!text.empty() && shown < maxChars) {
+        const std::size_t n = sequenceLength(text);
+        const auto first = static_cast<unsigned char>(text[0]);
+        if (n == 0 || (n == 1 && (first < 0x20 || first == 0x7F))) {
+            out += '?';
+            text.remove_prefix(1);
+        } else {
+            out.append(text.substr(0, n));
+            text.remove_prefix(n);
+        }
+        ++shown;
+    }
+    if (!text.empty()) out += "…";
+    return out + '"';
+}
+
 }  // namespace chenglan

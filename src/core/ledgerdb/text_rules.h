@@ -3,6 +3,7 @@
 // (command line, imported files, Config.ini, windows): valid UTF-8, and in
 // single-line fields such as names no control characters other than tab.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,18 @@ std::optional<std::string> checkText(std::string_view field, std::string_view te
 // The messages checkText gives, for callers that check on their own.
 std::string invalidUtf8Message(std::string_view field);
 std::string controlCharacterMessage(std::string_view field);
+
+// Number of characters (code points) of UTF-8 text, as the windows' fields
+// count lengths; a stray byte counts as one.
+std::size_t characterCount(std::string_view utf8);
+
+// The text cut to at most `maxChars` characters.
+std::string cutToCharacters(std::string_view utf8, std::size_t maxChars);
+
+// A piece of outside text for a message: in quotes, cut to `maxChars`
+// characters with "…" after, invalid bytes and control characters shown as
+// "?", so that a huge or broken field never floods a message.
+std::string quotedExcerpt(std::string_view text, std::size_t maxChars = 40);
 
 // The text with every byte that is not part of valid UTF-8 shown as U+FFFD,
 // for quoting a refused text in a message.

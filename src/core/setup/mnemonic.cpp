@@ -1,4 +1,5 @@
 #include "core/setup/mnemonic.h"
+#include "core/ledgerdb/text_rules.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -114,22 +115,6 @@ std::u32string codePoints(std::string_view utf8) {
     return out;
 }
 
-// Cuts UTF-8 text to at most `count` characters.
-std::string cutCharacters(std::string_view text, std::size_t count) {
-    std::size_t i = 0;
-    for (std::size_t n = 0; i < text.size() && n < count; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return std::string(text.substr(0, i));
-}
-
-std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 }  // namespace
 
 char gb2312Initial(unsigned code) {
@@ -191,7 +176,8 @@ std::string uniqueMnemonic(Database& db, std::string_view base, std::string_view
         const std::size_t room =
             kMnemonicLength > suffix.size() ? kMnemonicLength - suffix.size() : 0;
         candidate =
-            (characterCount(base) > room ? cutCharacters(base, room) : std::string(base)) + suffix;
+            (characterCount(base) > room ? cutToCharacters(base, room) : std::string(base)) +
+            suffix;
     }
     return candidate;
 }

@@ -9,20 +9,14 @@
 #include <string>
 #include <string_view>
 
-namespace chenglan {
+#include "core/ledgerdb/text_rules.h"
 
-// Number of characters (code points) of UTF-8 text.
-std::size_t characterCount(std::string_view utf8);
+namespace chenglan {
 
 // The refusal for a field's text, naming the field by its caption, or
 // nullopt when the text is fine: the refusals of checkText (invalid UTF-8,
 // control characters other than tab) or "科目名称最多60个字符。".
 std::optional<std::string> checkFieldText(std::string_view caption, std::string_view text,
                                           std::size_t maxChars);
-
-// A piece of outside text for a message: in quotes, cut to `maxChars`
-// characters with "…" after, invalid bytes and control characters shown as
-// "?", so that a huge or broken field never floods a message.
-std::string quotedExcerpt(std::string_view text, std::size_t maxChars = 40);
 
 }  // namespace chenglan

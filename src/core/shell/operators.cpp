@@ -40,15 +40,11 @@ bool operatorExists(Database& db, int id) {
 // A password to store: not blanks alone, at most six characters, valid text.
 std::optional<std::string> checkNewPassword(std::string_view password) {
     if (trimmed(password).empty()) return std::string(kMsgPasswordBlank);
-    if (utf8Length(password) > kMaxPasswordChars) return std::string(kMsgPasswordTooLong);
+    if (characterCount(password) > kMaxPasswordChars) return std::string(kMsgPasswordTooLong);
     return checkFieldText("密码", password, kMaxPasswordChars);
 }
 
 }  // namespace
-
-std::size_t utf8Length(std::string_view text) {
-    return characterCount(text);
-}
 
 std::vector<OperatorRecord> listOperatorRecords(Database& db) {
     std::vector<OperatorRecord> out;
@@ -109,7 +105,8 @@ Outcome saveOperator(Database& db, const OperatorDraft& draft, const Asker& ask,
                      std::string_view currentOperator) {
     const std::string name = trimmed(draft.name);
     if (name.empty()) return Outcome::failure(kMsgOperatorNameMissing);
-    if (utf8Length(name) > kMaxOperatorNameChars) return Outcome::failure(kMsgOperatorNameTooLong);
+    if (characterCount(name) > kMaxOperatorNameChars)
+        return Outcome::failure(kMsgOperatorNameTooLong);
     if (auto bad = checkFieldText("姓名", name, kMaxOperatorNameChars))
         return Outcome::failure(*bad);
     if (!draft.isNew && administratorId(db) == draft.id) return Outcome::failure(kMsgAdminNoChange);

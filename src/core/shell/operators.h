@@ -111,7 +111,4 @@ struct PasswordChange {
 Outcome changeOwnPassword(Database& db, int operatorId, std::string_view operatorName,
                           const PasswordChange& change);
 
-// Number of UTF-8 characters (what the windows' length limits count).
-std::size_t utf8Length(std::string_view text);
-
 }  // namespace chenglan

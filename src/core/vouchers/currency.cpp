@@ -105,7 +105,7 @@ Outcome saveCurrency(Database& db, const CurrencyEdit& edit) {
     if (name.empty()) return Outcome::failure(kMsgCurrencyNameMissing);
     // A name kept as it was may be longer: older files allowed the full column.
     const bool nameKept = edit.oldName && *edit.oldName == name;
-    if (!nameKept && utf8Length(name) > kMaxCurrencyNameChars)
+    if (!nameKept && characterCount(name) > kMaxCurrencyNameChars)
         return Outcome::failure(kMsgCurrencyNameTooLong);
     if (!nameKept)
         if (auto bad = checkFieldText("币种名称", name, kMaxCurrencyNameChars))

@@ -83,9 +83,9 @@ PhraseSaved savePhrase(Database& db, const PhraseEdit& edit) {
     if (edit.code && !isValidUtf8(*edit.code)) return fail("助记代码不是有效的UTF-8文字");
     const std::string text = trimBlanks(edit.text);
     if (text.empty()) return fail(kMsgPhraseEmpty);
-    if (charCount(text) > kPhraseTextChars)
+    if (characterCount(text) > kPhraseTextChars)
         return fail(fmt::format("摘要最多{}个字符。", kPhraseTextChars));
-    if (edit.code && charCount(*edit.code) > kPhraseCodeChars)
+    if (edit.code && characterCount(*edit.code) > kPhraseCodeChars)
         return fail(fmt::format("助记代码最多{}个字符。", kPhraseCodeChars));
 
     std::int64_t parent = edit.parent;

@@ -37,33 +37,6 @@ std::vector<std::string> counterpartCodes(const std::vector<VoucherLine>& lines)
     return out;
 }
 
-namespace {
-
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
-
-}  // namespace
-
-std::size_t charCount(std::string_view utf8) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < utf8.size(); i += sequenceLength(utf8[i])) ++n;
-    return n;
-}
-
-std::string cutToChars(std::string_view text, std::size_t maxChars) {
-    std::size_t i = 0, n = 0;
-    while (i < text.size() && n < maxChars) {
-        i += sequenceLength(text[i]);
-        ++n;
-    }
-    return std::string(text.substr(0, std::min(i, text.size())));
-}
-
 std::string trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};

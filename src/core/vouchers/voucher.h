@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ledgerdb/money.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan {
 
@@ -97,9 +98,6 @@ std::optional<VoucherTotals> sumLines(const std::vector<VoucherLine>& lines);
 // as the full code.
 std::vector<std::string> counterpartCodes(const std::vector<VoucherLine>& lines);
 
-// Text cut to `maxChars` characters (not bytes) of valid UTF-8.
-std::string cutToChars(std::string_view text, std::size_t maxChars);
-std::size_t charCount(std::string_view utf8);
 std::string trimBlanks(std::string_view text);
 
 // An amount as typed: blanks around it ignored, at most two decimals, within

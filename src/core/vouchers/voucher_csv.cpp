@@ -186,7 +186,7 @@ class Importer {
         row.lineNo = whole(LineNo, false);
         VoucherLine& l = row.line;
         l.code = std::string(text(Code));
-        l.summary = cutToChars(text(Summary), kSummaryStoredChars);
+        l.summary = cutToCharacters(text(Summary), kSummaryStoredChars);
         l.debit = amount(Debit);
         l.credit = amount(Credit);
         l.rate = real(Rate);

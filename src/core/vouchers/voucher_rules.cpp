@@ -79,7 +79,7 @@ std::optional<std::string> checkLineTexts(const VoucherLine& l, int n) {
     };
     for (const auto& f : fields) {
         if (!isValidUtf8(f.value)) return fmt::format("第{}行 {}不是有效的UTF-8文字", n, f.name);
-        if (f.maxChars != 0 && charCount(f.value) > f.maxChars)
+        if (f.maxChars != 0 && characterCount(f.value) > f.maxChars)
             return fmt::format("第{}行 {}最多{}个字符", n, f.name, f.maxChars);
     }
     return std::nullopt;

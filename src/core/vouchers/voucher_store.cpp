@@ -172,9 +172,9 @@ void VoucherWriter::insert(const VoucherHeaderValues& h, const std::vector<Vouch
                         l.debit, l.credit, l.foreignAmount, l.foreignCredit, l.rate, total, count,
                         h.maker, counterparts[i], h.attachments, h.source, l.cashFlowSplit,
                         l.department, l.project, l.oldPersonCode, l.oldUnitCode,
-                        cutToChars(l.summary, kSummaryStoredChars), l.carriedId, l.spare1, l.spare2,
-                        l.spare3, l.debitQuantity, l.creditQuantity, l.unitPrice, l.partner,
-                        l.statistics);
+                        cutToCharacters(l.summary, kSummaryStoredChars), l.carriedId, l.spare1,
+                        l.spare2, l.spare3, l.debitQuantity, l.creditQuantity, l.unitPrice,
+                        l.partner, l.statistics);
         insert_.run();
     }
 }

@@ -339,7 +339,7 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
                 break;
             }
             if (upperSummary_) text = text.toUpper();
-            line.summary = cutToChars(text.toStdString(), kSummaryTypedChars);
+            line.summary = cutToCharacters(text.toStdString(), kSummaryTypedChars);
             break;
         case kColCode: {
             auto picked = takeCompletion(kColCode);

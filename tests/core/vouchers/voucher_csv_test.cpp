@@ -146,7 +146,7 @@ TEST_F(VoucherCsv, ExportThenImportIsTheIdentity) {
                        "2026,3,2026-03-05,1,2,5001," + longSummary + ",0,1\n")
                     .outcome.ok);
     const auto v = loadVoucher(db(), {2026, 3, 1});
-    EXPECT_EQ(charCount(v->lines[0].summary), 40u);
+    EXPECT_EQ(characterCount(v->lines[0].summary), 40u);
     EXPECT_EQ(v->lines[0].summary.size(), 120u);
     EXPECT_EQ(v->lines[1].summary, std::string(40, 'a'));
 }
