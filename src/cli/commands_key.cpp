@@ -48,7 +48,7 @@ int keyCommand(Context& ctx) {
     if (!ctx.asker()(
             Question{"确认更改所有帐套文件的密钥吗？\r" + std::string(kMsgOldBackupsKeepTheirKey),
                      "操作确认", false}))
-        return 1;
+        throw CommandFailed(kMsgCancelled);
     const KeyChangeResult result = changeDatabaseKey(ctx.home, passphrase, ctx.errorSink());
     ctx.check(result.outcome);
     ctx.out << terminalText(result.outcome.message) << '\n';

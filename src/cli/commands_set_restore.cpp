@@ -27,7 +27,7 @@ int setRestoreCommand(Context& ctx) {
     AccountSets sets(ctx.home, ctx.errorSink());
     const Outcome outcome = restoreUnopenableAccountSet(sets, words[2], words[3], ctx.password(),
                                                         ctx.asker(), ctx.errorSink());
-    ctx.check(outcome);
+    checkAnswered(ctx, outcome);
     ctx.out << terminalText(outcome.message) << '\n';
     return 0;
 }

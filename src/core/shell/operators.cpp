@@ -1,7 +1,7 @@
 #include "core/shell/operators.h"
 
 #include "core/ledgerdb/database.h"
-#include "core/shell/field_text.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/password.h"
 
@@ -41,7 +41,7 @@ bool operatorExists(Database& db, int id) {
 std::optional<std::string> checkNewPassword(std::string_view password) {
     if (trimmed(password).empty()) return std::string(kMsgPasswordBlank);
     if (characterCount(password) > kMaxPasswordChars) return std::string(kMsgPasswordTooLong);
-    return checkFieldText("密码", password, kMaxPasswordChars);
+    return checkText("密码", password);
 }
 
 }  // namespace
@@ -107,8 +107,7 @@ Outcome saveOperator(Database& db, const OperatorDraft& draft, const Asker& ask,
     if (name.empty()) return Outcome::failure(kMsgOperatorNameMissing);
     if (characterCount(name) > kMaxOperatorNameChars)
         return Outcome::failure(kMsgOperatorNameTooLong);
-    if (auto bad = checkFieldText("姓名", name, kMaxOperatorNameChars))
-        return Outcome::failure(*bad);
+    if (auto bad = checkText("姓名", name)) return Outcome::failure(*bad);
     if (!draft.isNew && administratorId(db) == draft.id) return Outcome::failure(kMsgAdminNoChange);
     std::optional<std::string> mm;  // nullopt = keep the stored value
     if (draft.password) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/ledgerdb/database.h"
-#include "core/shell/field_text.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/operators.h"
 
 namespace chenglan {
@@ -105,11 +105,11 @@ Outcome saveCurrency(Database& db, const CurrencyEdit& edit) {
     if (name.empty()) return Outcome::failure(kMsgCurrencyNameMissing);
     // A name kept as it was may be longer: older files allowed the full column.
     const bool nameKept = edit.oldName && *edit.oldName == name;
-    if (!nameKept && characterCount(name) > kMaxCurrencyNameChars)
-        return Outcome::failure(kMsgCurrencyNameTooLong);
-    if (!nameKept)
-        if (auto bad = checkFieldText("币种名称", name, kMaxCurrencyNameChars))
-            return Outcome::failure(*bad);
+    if (!nameKept) {
+        if (characterCount(name) > kMaxCurrencyNameChars)
+            return Outcome::failure(kMsgCurrencyNameTooLong);
+        if (auto bad = checkText("币种名称", name)) return Outcome::failure(*bad);
+    }
     const auto rate = parseRate(edit.rate);
     if (!rate) return Outcome::failure(kMsgCurrencyRateInvalid);
     const double hl = storedRate(*rate < 0 ? -*rate : *rate);
