@@ -36,7 +36,7 @@ std::filesystem::path benchFolder(const char* tag) {
 }
 
 EntryContext entryContext(Database& db) {
-    return EntryContext{db, "管理员", true, false, 2026, 1, false, {}, true};
+    return EntryContext{db, "管理员", true, false, 2026, 1, false, {}};
 }
 
 std::string createSet(AccountSets& sets) {

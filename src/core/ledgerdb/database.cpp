@@ -61,7 +61,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::fail(int rc) const {
     const char* engine = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -114,7 +116,9 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 std::string Statement::columnName(int column) const {
     const char* name = sqlite3_column_name(stmt_, column);
@@ -141,7 +145,9 @@ std::int64_t Statement::int64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 
 std::string Statement::text(int column) const {
     const unsigned char* p = sqlite3_column_text(stmt_, column);
@@ -199,7 +205,9 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::close() {
     if (db_) {
@@ -225,22 +233,27 @@ void Database::exec(std::string_view sql) {
     }
 }
 
-std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int Database::changes() const { return sqlite3_changes(db_); }
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
 
-bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Database::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
 
 bool Database::tableExists(std::string_view table) {
-    Statement st = prepare(
-        "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND lower(name) = lower(?)");
+    Statement st =
+        prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND lower(name) = lower(?)");
     st.bind(1, table);
     return st.step();
 }
 
 bool Database::columnExists(std::string_view table, std::string_view column) {
-    Statement st =
-        prepare("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
+    Statement st = prepare("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)");
     st.bindAll(table, column);
     return st.step();
 }
@@ -280,6 +293,15 @@ void Transaction::commit() {
         --db_.savepointDepth_;
     }
     done_ = true;
+}
+
+std::string quotedIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
 }
 
 }  // namespace chenglan

@@ -24,13 +24,13 @@ struct sqlite3_stmt;
 namespace chenglan {
 
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(int code, std::string sql, std::string engineMessage);
     int code() const { return code_; }
     const std::string& sql() const { return sql_; }
     const std::string& engineMessage() const { return engineMessage_; }
 
-private:
+  private:
     int code_;
     std::string sql_;
     std::string engineMessage_;
@@ -40,7 +40,7 @@ private:
 struct Null {};
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, std::string_view sql);
     Statement(Statement&&) noexcept;
     Statement& operator=(Statement&&) noexcept;
@@ -54,7 +54,9 @@ public:
     Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value)); }
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view value);
-    Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, const std::string& value) {
+        return bind(index, std::string_view(value));
+    }
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
     Statement& bind(int index, Money value) { return bind(index, value.cents()); }
     Statement& bind(int index, Null);
@@ -97,7 +99,7 @@ public:
 
     const std::string& sql() const { return sql_; }
 
-private:
+  private:
     [[noreturn]] void fail(int rc) const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
@@ -106,7 +108,7 @@ private:
 };
 
 class Database {
-public:
+  public:
     enum class Mode { OpenExisting, CreateIfMissing };
 
     // Opens (or creates) an encrypted database file. A wrong key, a missing
@@ -146,7 +148,7 @@ public:
     sqlite3* handle() const { return db_; }
     void close();
 
-private:
+  private:
     Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
@@ -157,17 +159,21 @@ private:
 // Opens a transaction (or a savepoint inside one) and rolls it back when the
 // scope is left without commit(), whether by return or by exception.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
     void commit();
 
-private:
+  private:
     Database& db_;
     std::string savepoint_;  // empty for the outermost transaction
     bool done_ = false;
 };
+
+// A name read from the database's own schema (a table or an index) as an SQL
+// identifier, quotes doubled: such names can only be spliced, not bound.
+std::string quotedIdentifier(std::string_view name);
 
 }  // namespace chenglan

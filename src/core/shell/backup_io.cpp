@@ -135,20 +135,6 @@ bool isPlainDatabaseFile(const std::filesystem::path& file) {
     return std::memcmp(head.data(), kHeader, head.size()) == 0;
 }
 
-namespace {
-
-// Table names come from the file's own schema; they are quoted as identifiers.
-std::string quotedIdentifier(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
-}  // namespace
-
 TableRowCounts tableRowCounts(Database& db) {
     std::vector<std::string> names;
     {

@@ -335,7 +335,7 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
                 names.push_back(st.text(0));
                 rebuild.push_back(st.text(1));
             }
-            for (const auto& name : names) ctx.db.exec("DROP INDEX \"" + name + "\"");
+            for (const auto& name : names) ctx.db.exec("DROP INDEX " + quotedIdentifier(name));
         }
         Importer importer(ctx, options, ask);
         CsvReader reader(in);

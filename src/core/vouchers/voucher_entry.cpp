@@ -79,14 +79,8 @@ EntryContext EntryContext::fromSession(Database& db, const Session& s, const Set
                      s.info.currentYear,
                      s.info.currentMonth,
                      settings.inputZy == 0,
-                     std::move(onError),
-                     true};
+                     std::move(onError)};
     return ctx;
-}
-
-std::optional<VoucherKey> VoucherDraft::typedKey() const {
-    if (!date) return std::nullopt;
-    return VoucherKey{yearOf(*date), monthOf(*date), number};
 }
 
 void VoucherDraft::markSaved(const VoucherKey& key) {
@@ -224,9 +218,8 @@ SaveResult saveVoucher(EntryContext& ctx, VoucherDraft& draft, const Asker& ask)
     draft.linesDeleted = false;
     for (auto& l : draft.lines) l.stored = true;
     draft.markSaved(key);
-    if (ctx.logEachSave)
-        appendOperationLog(ctx.db, ctx.operatorName,
-                           fmt::format("保存凭证:凭证号:{}日期:{}", key.number, isoDate(date)));
+    appendOperationLog(ctx.db, ctx.operatorName,
+                       fmt::format("保存凭证:凭证号:{}日期:{}", key.number, isoDate(date)));
     return saveResult(SaveStatus::Saved, Outcome::success(kMsgSaved));
 }
 

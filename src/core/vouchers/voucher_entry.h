@@ -32,7 +32,6 @@ struct EntryContext {
     int currentYear = 0, currentMonth = 0;
     bool warnEmptySummary = true;  // Set/InputZy 0
     ErrorSink onError;             // the error log
-    bool logEachSave = true;       // an import writes one summary line instead
 
     static EntryContext fromSession(Database& db, const Session& session, const Settings& settings,
                                     ErrorSink onError = {});
@@ -56,8 +55,6 @@ struct VoucherDraft {
     bool reviewed = false, posted = false;
     bool linesDeleted = false;
 
-    // The date's year-month and the number on screen.
-    std::optional<VoucherKey> typedKey() const;
     // Takes what is on screen as stored under `key`.
     void markSaved(const VoucherKey& key);
 };

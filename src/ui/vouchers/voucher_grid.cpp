@@ -8,14 +8,6 @@
 
 namespace chenglan::ui {
 
-namespace {
-
-bool isAmountColumn(int column) {
-    return column == kColDebit || column == kColCredit;
-}
-
-}  // namespace
-
 VoucherGrid::VoucherGrid(QWidget* parent) : QTableWidget(0, kVoucherColumns, parent) {
     setHorizontalHeaderLabels({QStringLiteral("摘要"), QStringLiteral("科目编码"),
                                QStringLiteral("科目名称"), QStringLiteral("借方金额"),

@@ -13,6 +13,10 @@ namespace chenglan::ui {
 // The grid columns.
 enum VoucherColumn { kColSummary = 0, kColCode, kColName, kColDebit, kColCredit, kVoucherColumns };
 
+inline bool isAmountColumn(int column) {
+    return column == kColDebit || column == kColCredit;
+}
+
 // The voucher grid: Enter and Tab move to the next editable cell (also
 // straight out of an open editor), typing starts editing.
 class VoucherGrid : public QTableWidget {

@@ -46,10 +46,6 @@ QString signedText(Money m) {
 // The picker's refusal of an account with sub-accounts.
 constexpr const char* kMsgPickDetailAccount = "必须是明细科目   ";
 
-bool isAmountColumn(int column) {
-    return column == kColDebit || column == kColCredit;
-}
-
 std::chrono::year_month_day today() {
     return fromQDate(QDate::currentDate());
 }

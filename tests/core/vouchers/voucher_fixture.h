@@ -35,7 +35,7 @@ class VoucherTest : public TempHomeWithSet {
     void SetUp() override {
         TempHomeWithSet::SetUp();
         ctx_.emplace(EntryContext{db(), "张三", true, false, 2026, 3, true,
-                                  [this](const std::string& t) { errors_.push_back(t); }, true});
+                                  [this](const std::string& t) { errors_.push_back(t); }});
         // January is closed, so the open-months check before saving stays quiet.
         setMonthStatus(db(), 2026, 1, true);
     }
