@@ -30,6 +30,7 @@ class VoucherGrid : public QTableWidget {
     // Enter on a cell outside editing; true when the window used it (a picker).
     std::function<bool(int row, int column)> onEnter;
     void advance();
+    bool isEditing() const { return state() == EditingState; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/ledgerdb/code_structure.h"
@@ -25,6 +26,8 @@
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
 #include "ui/vouchers/foreign_amount_dialog.h"
+#include "ui/vouchers/phrase_window.h"
+#include "ui/vouchers/quantity_dialog.h"
 
 namespace chenglan::ui {
 
@@ -61,7 +64,8 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
       ctx_(EntryContext::fromSession(db, session, settings, ui.errorSink(this))),
       upperSummary_(settings.zyIme == 0),
       cursorOnAttachments_(settings.curPos == 1),
-      matchSetting_(settings.zjSet) {
+      matchSetting_(settings.zjSet),
+      priceFormat_(settings.countxsw) {
     setObjectName(QStringLiteral("Tzw_kjpz"));
     setWindowTitle(QStringLiteral("会计凭证"));
     try {
@@ -90,7 +94,9 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
 
     grid_ = new VoucherGrid(this);
     grid_->onPastLastLine = [this] { pastLastLine(); };
-    grid_->onEnter = [this](int row, int column) { return pickAccount(row, column); };
+    grid_->onEnter = [this](int row, int column) {
+        return pickAccount(row, column) || pickSummary(row, column);
+    };
     connect(grid_, &QTableWidget::itemChanged, this, &VoucherWindow::cellEdited);
     layout->addWidget(grid_, 1);
     auto* delegate = static_cast<VoucherCellDelegate*>(grid_->itemDelegate());
@@ -118,7 +124,14 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
     // Rate, foreign amount and auxiliary codes of the current line, read-only.
     info_ = new QLabel(this);
     layout->addWidget(info_);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showInfo(); });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        showInfo();
+        // Once the cursor has settled on an amount: the quantity of the line.
+        if (!showing_)
+            QTimer::singleShot(50, this, [this, row, column] { askQuantity(row, column); });
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { askQuantity(row, column); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("合计：  "), this));
@@ -341,6 +354,7 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
             auto picked = takeCompletion(kColCode);
             const std::string code =
                 picked ? *picked : resolveMnemonic(text.trimmed().toStdString());
+            reloadNamesFor(code);
             if (code != trimBlanks(line.code)) {
                 setLineAccount(line, code);
                 // After the edit has closed: the dialogs of the new account.
@@ -457,6 +471,8 @@ bool VoucherWindow::pickAccount(int row, int column) {
     ChartWindow chart(ui_, db_, session_, this);
     chart.setMode(ChartWindow::PickDetail);
     chart.exec();
+    // Accounts may have been added or renamed in the chart.
+    reloadNames();
     activateWindow();
     grid_->setFocus();
     const std::string code = chart.pickedCode().toStdString();
@@ -477,6 +493,76 @@ bool VoucherWindow::pickAccount(int row, int column) {
     grid_->advance();
     accountChosen(row);
     return true;
+}
+
+bool VoucherWindow::pickSummary(int row, int column) {
+    if (column != kColSummary || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
+        !trimBlanks(draft_.lines[static_cast<std::size_t>(row)].summary).empty())
+        return false;
+    PhraseWindow phrases(ui_, db_, PhraseWindow::Mode::Pick, this);
+    phrases.exec();
+    activateWindow();
+    grid_->setFocus();
+    if (phrases.picked().empty()) return true;
+    draft_.lines[static_cast<std::size_t>(row)].summary =
+        cutToCharacters(phrases.picked(), kSummaryTypedChars);
+    showLine(row);
+    grid_->advance();
+    return true;
+}
+
+void VoucherWindow::reloadNames() {
+    try {
+        names_ = AccountNameCache::load(db_, CodeStructure::read(db_));
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.FormShow--") + e.what());
+    }
+    showNames();
+}
+
+void VoucherWindow::reloadNamesFor(const std::string& code) {
+    if (!wholeNumber(qs(code)) || names_.longName(code)) return;
+    try {
+        const CodeStructure codes = CodeStructure::read(db_);
+        if (codes.levelOf(code) != 0) reloadNames();
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
+    }
+}
+
+void VoucherWindow::askQuantity(int row, int column) {
+    if (!isAmountColumn(column) || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
+        grid_->isEditing() || draft_.mode == EntryMode::Review ||
+        row != grid_->currentRow() || column != grid_->currentColumn())
+        return;
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    const bool debitSide = column == kColDebit;
+    if (!(debitSide ? line.credit : line.debit).isZero()) return;
+    const std::string code = trimBlanks(line.code);
+    try {
+        if (code.empty() || !isQuantityAccount(db_, code) || !draft_.date) return;
+        const int decimals = priceDecimals(priceFormat_);
+        QuantityStart start = startQuantityEntry(
+            db_, code, static_cast<int>(draft_.date->year()),
+            static_cast<int>(static_cast<unsigned>(draft_.date->month())),
+            debitSide ? line.debitQuantity : line.creditQuantity, debitSide, decimals);
+        QuantityDialog dialog(ui_, start, decimals, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        const auto amount = dialog.amount();
+        if (!amount) return;
+        applyQuantity(line, debitSide, *amount, dialog.quantity(), dialog.unitPrice(),
+                      dialog.unitPriceText().toStdString(), dialog.unit());
+        line.summary = cutToCharacters(line.summary, kSummaryTypedChars);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.kmCountShow--") + e.what());
+        return;
+    }
+    showLine(row);
+    showTotals();
+    showInfo();
 }
 
 void VoucherWindow::accountChosen(int row) {

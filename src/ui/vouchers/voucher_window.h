@@ -71,6 +71,15 @@ class VoucherWindow : public QDialog {
     std::string resolveMnemonic(const std::string& code);
     // Enter on an empty account cell: the chart in its detail-picking mode.
     bool pickAccount(int row, int column);
+    // Enter on an empty summary cell: the phrase window in its picking mode.
+    bool pickSummary(int row, int column);
+    // The long names again, after the chart may have changed.
+    void reloadNames();
+    // A full code the names do not know yet was probably just added.
+    void reloadNamesFor(const std::string& code);
+    // The quantity dialog for an amount cell of a line on a quantity account
+    // whose other amount is 0.
+    void askQuantity(int row, int column);
     // A foreign-currency account takes its currency's rate and asks for the
     // foreign amount.
     void accountChosen(int row);
@@ -125,7 +134,8 @@ class VoucherWindow : public QDialog {
     QFrame* completionBox_ = nullptr;
     QListWidget* completion_ = nullptr;
     int completionColumn_ = -1;
-    int matchSetting_ = 0;  // zjSet
+    int matchSetting_ = 0;     // zjSet
+    std::string priceFormat_;  // Countxsw
 };
 
 }  // namespace chenglan::ui

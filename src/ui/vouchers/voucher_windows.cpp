@@ -6,6 +6,7 @@
 #include "core/shell/settings.h"
 #include "ui/shell/main_window.h"
 #include "ui/vouchers/currency_window.h"
+#include "ui/vouchers/phrase_window.h"
 #include "ui/vouchers/voucher_window.h"
 
 namespace chenglan::ui {
@@ -13,6 +14,9 @@ namespace chenglan::ui {
 void installVoucherWindows(MainWindow& window) {
     window.setHandler(QStringLiteral("外币种类设置 "),
                       [](MainWindow& w) { CurrencyWindow(w.ui(), w.openSet()->db, &w).exec(); });
+    window.setHandler(QStringLiteral("凭证摘要"), [](MainWindow& w) {
+        PhraseWindow(w.ui(), w.openSet()->db, PhraseWindow::Mode::Maintain, &w).exec();
+    });
     window.setHandler(QStringLiteral("会计凭证录入"), [](MainWindow& w) {
         Database& db = w.openSet()->db;
         const Session& session = *w.session();
