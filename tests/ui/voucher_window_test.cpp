@@ -21,6 +21,8 @@
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/foreign_amount_dialog.h"
+#include "ui/vouchers/phrase_window.h"
+#include "ui/vouchers/quantity_dialog.h"
 #include "ui/vouchers/voucher_window.h"
 #include "ui/vouchers/voucher_windows.h"
 
@@ -92,7 +94,19 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(window.grid()->currentColumn(), int(kColSummary));
         // Summary letters go upper case; a negative amount shows red without its sign.
         typeLine(QStringLiteral("cash"), QStringLiteral("5001"), {}, QStringLiteral("1234"));
-        typeLine({}, QStringLiteral("5001"), QStringLiteral("-0.5"), {});
+        // Enter on the empty summary opens the phrase picker; Esc with no
+        // phrase takes nothing.
+        whenModal<PhraseWindow>(
+            [](PhraseWindow* picker) { QTest::keyClick(picker, Qt::Key_Escape); });
+        press(Qt::Key_Return);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.grid()->currentColumn(), int(kColSummary));
+        // Tab leaves the summary empty.
+        press(Qt::Key_Tab);
+        for (const QString& cell : {QStringLiteral("5001"), QStringLiteral("-0.5"), QString()}) {
+            type(cell);
+            press(Qt::Key_Return);
+        }
         QCOMPARE(window.grid()->item(1, kColSummary)->text(), QStringLiteral("CASH"));
         QCOMPARE(window.grid()->item(2, kColDebit)->text(), QStringLiteral("0.50"));
         QCOMPARE(window.grid()->item(2, kColDebit)->foreground().color(), QColor(Qt::red));
@@ -346,6 +360,70 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(window.draft().lines[1].code, std::string("1002001"));
         QCOMPARE(window.grid()->item(1, kColName)->text(), QStringLiteral("银行存款/基本存款账户"));
         QCOMPARE(window.grid()->currentColumn(), int(kColDebit));
+        app_->boxes.answers = {false};
+        window.close();
+    }
+
+    void enterOnAnEmptySummaryPicksAPhrase() {
+        const auto category = savePhrase(db(), {std::nullopt, kPhraseRoot, "收款", {}});
+        QVERIFY(savePhrase(db(), {std::nullopt, category.id, "收到货款", {}}).outcome.ok);
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        whenModal<PhraseWindow>([](PhraseWindow* picker) {
+            QCOMPARE(picker->windowTitle(), QStringLiteral("凭证摘要"));
+            picker->tree()->setCurrentItem(picker->tree()->topLevelItem(0)->child(0));
+            QTest::keyClick(picker->tree(), Qt::Key_Return);
+        });
+        press(Qt::Key_Return);
+        QCOMPARE(window.draft().lines[0].summary, std::string("收到货款"));
+        QCOMPARE(window.grid()->item(0, kColSummary)->text(), QStringLiteral("收到货款"));
+        QCOMPARE(window.grid()->currentColumn(), int(kColCode));
+        app_->boxes.answers = {false};
+        window.close();
+    }
+
+    void aQuantityAccountAsksForTheQuantity() {
+        db().execute("UPDATE iteminfo SET yl4 = 1, yl1 = '件' WHERE itembm = '1403'");
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        // Reaching the debit cell opens the dialog; amount 8 for 2 gives the price.
+        bool asked = false;
+        whenModal<QuantityDialog>([&asked](QuantityDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("数量"));
+            QVERIFY(!dialog->priceEdit()->isEnabled());
+            dialog->quantityEdit()->setText(QStringLiteral("2"));
+            dialog->amountEdit()->setText(QStringLiteral("8"));
+            button(dialog, QStringLiteral("确定(&Y)"))->click();
+            asked = true;
+        });
+        type(QStringLiteral("购入材料"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1403"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(asked);
+        const VoucherLine& line = window.draft().lines[0];
+        QCOMPARE(line.debit, Money::parseOrThrow("8"));
+        QCOMPARE(line.debitQuantity, 2.0);
+        QCOMPARE(line.creditQuantity, 0.0);
+        QCOMPARE(QString::fromStdString(line.summary), QStringLiteral("购入材料 #4.00 ×2件=8.00"));
+
+        // A second time replaces the quantity part instead of adding one.
+        asked = false;
+        whenModal<QuantityDialog>([&asked](QuantityDialog* dialog) {
+            QCOMPARE(dialog->quantityEdit()->text(), QStringLiteral("2.00"));  // the line's own
+            dialog->quantityEdit()->setText(QStringLiteral("3"));
+            dialog->amountEdit()->setText(QStringLiteral("12.3"));
+            QTest::keyClick(dialog->amountEdit(), Qt::Key_Return);
+            asked = true;
+        });
+        const QPoint debitCell =
+            window.grid()->visualItemRect(window.grid()->item(0, kColDebit)).center();
+        QTest::mousePress(window.grid()->viewport(), Qt::LeftButton, {}, debitCell);
+        QTest::mouseDClick(window.grid()->viewport(), Qt::LeftButton, {}, debitCell);
+        QTRY_VERIFY(asked);
+        QCOMPARE(QString::fromStdString(window.draft().lines[0].summary),
+                 QStringLiteral("购入材料 #4.10 ×3件=12.30"));
+        QCOMPARE(window.debitTotalLabel()->text(), QStringLiteral("￥12.30"));
         app_->boxes.answers = {false};
         window.close();
     }

@@ -128,10 +128,18 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
         showInfo();
         // Once the cursor has settled on an amount: the quantity of the line.
         if (!showing_)
-            QTimer::singleShot(50, this, [this, row, column] { askQuantity(row, column); });
+            QTimer::singleShot(50, this, [this, row, column] {
+                if (!grid_->isEditing() && row == grid_->currentRow() &&
+                    column == grid_->currentColumn() && wantsQuantity(row, column))
+                    askQuantity(row, column);
+            });
     });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { askQuantity(row, column); });
+    // A double-click on such a cell asks for the quantity instead of editing it.
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (!wantsQuantity(row, column)) return;
+        grid_->commitPendingEdit();
+        askQuantity(row, column);
+    });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(new QLabel(QStringLiteral("合计：  "), this));
@@ -532,20 +540,29 @@ void VoucherWindow::reloadNamesFor(const std::string& code) {
     }
 }
 
-void VoucherWindow::askQuantity(int row, int column) {
+bool VoucherWindow::wantsQuantity(int row, int column) {
     if (!isAmountColumn(column) || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
-        grid_->isEditing() || draft_.mode == EntryMode::Review ||
-        row != grid_->currentRow() || column != grid_->currentColumn())
-        return;
-    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
-    const bool debitSide = column == kColDebit;
-    if (!(debitSide ? line.credit : line.debit).isZero()) return;
+        draft_.mode == EntryMode::Review || !draft_.date)
+        return false;
+    const VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    if (!(column == kColDebit ? line.credit : line.debit).isZero()) return false;
     const std::string code = trimBlanks(line.code);
     try {
-        if (code.empty() || !isQuantityAccount(db_, code) || !draft_.date) return;
+        return !code.empty() && isQuantityAccount(db_, code);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.kmCountShow--") + e.what());
+        return false;
+    }
+}
+
+void VoucherWindow::askQuantity(int row, int column) {
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    const bool debitSide = column == kColDebit;
+    try {
         const int decimals = priceDecimals(priceFormat_);
         QuantityStart start = startQuantityEntry(
-            db_, code, static_cast<int>(draft_.date->year()),
+            db_, trimBlanks(line.code), static_cast<int>(draft_.date->year()),
             static_cast<int>(static_cast<unsigned>(draft_.date->month())),
             debitSide ? line.debitQuantity : line.creditQuantity, debitSide, decimals);
         QuantityDialog dialog(ui_, start, decimals, this);

@@ -77,8 +77,9 @@ class VoucherWindow : public QDialog {
     void reloadNames();
     // A full code the names do not know yet was probably just added.
     void reloadNamesFor(const std::string& code);
-    // The quantity dialog for an amount cell of a line on a quantity account
-    // whose other amount is 0.
+    // An amount cell of a line on a quantity account whose other amount is 0.
+    bool wantsQuantity(int row, int column);
+    // The quantity dialog for such a cell.
     void askQuantity(int row, int column);
     // A foreign-currency account takes its currency's rate and asks for the
     // foreign amount.

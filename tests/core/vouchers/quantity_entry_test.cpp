@@ -18,8 +18,9 @@ class QuantityEntryTest : public VoucherTest {
         // March for 3.00; 3 on hand.
         db().execute("UPDATE iteminfo SET yl4 = 1, yl1 = '件' WHERE itembm = '1403'");
         db().execute("DELETE FROM accountcount WHERE itembm = '1403' AND kjnf = 2026");
-        db().execute("INSERT INTO accountcount(kjnf, itembm, ncye, jf2, df3, yl5) "
-                     "VALUES (2026, '1403', 1000, 500, 300, 3)");
+        db().execute(
+            "INSERT INTO accountcount(kjnf, itembm, ncye, jf2, df3, yl5) "
+            "VALUES (2026, '1403', 1000, 500, 300, 3)");
     }
     QuantityStart start(int month, bool debitSide, double lineQuantity = 0) {
         return startQuantityEntry(db(), "1403", 2026, month, lineQuantity, debitSide, 2);
@@ -68,8 +69,14 @@ TEST_F(QuantityEntryTest, WithoutFiguresTheQuantityStartsAtOneAndNoPriceIsPropos
 }
 
 TEST(PriceFormat, DecimalsComeFromTheSetting) {
-    for (auto [format, decimals] : {std::pair{"0", 0}, {"0.", 2}, {"0.0", 1}, {"0.00", 2},
-                                    {"0.0000", 4}, {"0.00000", 2}, {"#.00", 2}, {"", 2}})
+    for (auto [format, decimals] : {std::pair{"0", 0},
+                                    {"0.", 2},
+                                    {"0.0", 1},
+                                    {"0.00", 2},
+                                    {"0.0000", 4},
+                                    {"0.00000", 2},
+                                    {"#.00", 2},
+                                    {"", 2}})
         EXPECT_EQ(priceDecimals(format), decimals) << format;
     EXPECT_EQ(formatDecimals(-0.001, 2), "0.00");
     EXPECT_EQ(formatDecimals(2.5, 0), "3");
