@@ -1,8 +1,7 @@
 // Voucher entry on a big account set: importing generated vouchers, the
 // next number, navigation, opening a voucher and saving one more.
 //
-// The set holds CHENGLAN_BENCH_VOUCHERS vouchers (default 20000; the
-// issue's figure is 1000000), imported once from the generator's CSV.
+// The big set of bench_sets.h holds the generated vouchers.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <optional>
 
+#include "bench_sets.h"
 #include "core/ledgerdb/period_status.h"
 #include "core/shell/account_sets.h"
 #include "core/vouchers/voucher_csv.h"
@@ -22,71 +22,11 @@ namespace {
 
 using namespace chenglan;
 
-std::int64_t benchVouchers() {
-    if (const char* v = std::getenv("CHENGLAN_BENCH_VOUCHERS")) return std::atoll(v);
-    return 20000;
-}
-
-std::filesystem::path benchFolder(const char* tag) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("chenglan-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-EntryContext entryContext(Database& db) {
-    return EntryContext{db, "管理员", true, false, 2026, 1, false, {}};
-}
-
-std::string createSet(AccountSets& sets) {
-    CreateRequest req;
-    req.name = "凭证基准";
-    req.year = 2026;
-    req.month = 1;
-    return sets.create(req).code;
-}
-
-// The generated CSV, written once per run.
-const std::filesystem::path& generatedCsv() {
-    static const std::filesystem::path file = [] {
-        const auto dir = benchFolder("csv");
-        AccountSets sets{ProgramHome(dir)};
-        auto opened = sets.open(createSet(sets));
-        const auto accounts = bench::detailAccountsForBench(opened.set->db);
-        const auto path = dir / "vouchers.csv";
-        std::ofstream out(path, std::ios::binary);
-        bench::VoucherGeneratorOptions o;
-        o.vouchers = benchVouchers();
-        bench::writeVoucherCsv(out, accounts, o);
-        return path;
-    }();
-    return file;
-}
-
-// One account set holding the generated vouchers, shared by the benchmarks.
-struct BigSet {
-    BigSet() : home(benchFolder("big")), sets(ProgramHome(home)) {
-        auto opened = sets.open(createSet(sets));
-        set.emplace(std::move(*opened.set));
-        EntryContext ctx = entryContext(set->db);
-        std::ifstream in(generatedCsv(), std::ios::binary);
-        const auto r = importVouchersCsv(ctx, in, {}, [](const Question&) { return true; });
-        if (!r.outcome.ok) throw std::runtime_error(r.outcome.message);
-    }
-    ~BigSet() {
-        set.reset();
-        std::filesystem::remove_all(home);
-    }
-    std::filesystem::path home;
-    AccountSets sets;
-    std::optional<OpenedAccountSet> set;
-};
-
-BigSet& bigSet() {
-    static BigSet big;
-    return big;
-}
+using bench::benchEntryContext;
+using bench::benchFolder;
+using bench::benchVouchers;
+using bench::bigSet;
+using bench::generatedCsv;
 
 void BM_ImportVouchers(benchmark::State& state) {
     const auto& csv = generatedCsv();
@@ -96,8 +36,8 @@ void BM_ImportVouchers(benchmark::State& state) {
         const auto dir = benchFolder("import");
         {
             AccountSets sets{ProgramHome(dir)};
-            auto opened = sets.open(createSet(sets));
-            EntryContext ctx = entryContext(opened.set->db);
+            auto opened = sets.open(bench::createBenchSet(sets));
+            EntryContext ctx = benchEntryContext(opened.set->db);
             std::ifstream in(csv, std::ios::binary);
             state.ResumeTiming();
             const auto r = importVouchersCsv(ctx, in, {}, [](const Question&) { return true; });
@@ -130,7 +70,7 @@ BENCHMARK(BM_NavigateNext)->Unit(benchmark::kMicrosecond);
 // What opening the window does with the data: a new voucher, then a stored one.
 void BM_OpenVoucher(benchmark::State& state) {
     Database& db = bigSet().set->db;
-    EntryContext ctx = entryContext(db);
+    EntryContext ctx = benchEntryContext(db);
     const int middle = largestVoucherNumber(db, 2026, 6) / 2;
     const auto today = std::chrono::year_month_day{std::chrono::year{2026} / 6 / 15};
     for (auto _ : state) {
@@ -142,7 +82,7 @@ BENCHMARK(BM_OpenVoucher)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveVoucher(benchmark::State& state) {
     Database& db = bigSet().set->db;
-    EntryContext ctx = entryContext(db);
+    EntryContext ctx = benchEntryContext(db);
     const auto accounts = bench::detailAccountsForBench(db);
     const auto date = std::chrono::year_month_day{std::chrono::year{2026} / 6 / 28};
     const auto line = [](const std::string& code, std::int64_t debit, std::int64_t credit) {

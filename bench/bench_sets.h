@@ -1,0 +1,37 @@
+#pragma once
+// Account sets for the benchmarks: a fresh set in a scratch folder, and one
+// big set holding CHENGLAN_BENCH_VOUCHERS generated vouchers (default 20000;
+// the issues' figure is 1000000), imported once per run and shared.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/shell/account_sets.h"
+#include "core/vouchers/voucher_entry.h"
+
+namespace chenglan::bench {
+
+std::int64_t benchVouchers();
+// An empty scratch folder named after the tag and the process.
+std::filesystem::path benchFolder(const char* tag);
+// A new account set of January 2026 in `sets`; returns its code.
+std::string createBenchSet(AccountSets& sets);
+// The operator of the benchmarks, entering vouchers in January 2026.
+EntryContext benchEntryContext(Database& db);
+// The generated vouchers as a CSV in `voucher export` format, written once.
+const std::filesystem::path& generatedCsv();
+
+struct BigSet {
+    BigSet();
+    ~BigSet();
+    BigSet(const BigSet&) = delete;
+    BigSet& operator=(const BigSet&) = delete;
+    std::filesystem::path home;
+    AccountSets sets;
+    std::optional<OpenedAccountSet> set;
+};
+BigSet& bigSet();
+
+}  // namespace chenglan::bench
