@@ -1,0 +1,331 @@
+#include "core/books/account_book.h"
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cmath>
+
+#include "core/ledgerdb/database.h"
+
+namespace chenglan {
+
+struct BookWriter::Line {
+    int month = 0, number = 0;
+    std::int64_t id = 0;  // IDCode: tells the line among its voucher's lines
+    std::string date;     // YYYY-MM-DD
+    std::string code, summary, counterpart, settlement;
+    Money debit, credit, foreign;
+    double rate = 0, quantityIn = 0, quantityOut = 0;
+
+    // A line whose debit is not zero is a debit line; all others credit lines.
+    bool debitLine() const { return !debit.isZero(); }
+};
+
+namespace {
+
+constexpr const char* kLineColumns =
+    "kjyf, pzbh, substr(rq, 1, 10), itembm, pzzy, dfkm, COALESCE(yl2, ''), jfje, dfje, wbjf, hl, "
+    "yl4, yl5, pzfl, IDCode";
+
+std::string twoDigits(int n) {
+    return fmt::format("{:02}", n);
+}
+
+std::string firstDay(int year, int month) {
+    return fmt::format("{:04}-{:02}-01", year, month);
+}
+
+std::string lastDay(int year, int month) {
+    using namespace std::chrono;
+    const year_month_day_last last{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
+                                   std::chrono::last};
+    return fmt::format("{:04}-{:02}-{:02}", year, month, unsigned(last.day()));
+}
+
+// The smallest text above every code that starts with `code`.
+std::string pastPrefix(std::string code) {
+    while (!code.empty() && static_cast<unsigned char>(code.back()) == 0xFF) code.pop_back();
+    if (!code.empty()) code.back() = static_cast<char>(code.back() + 1);
+    return code;
+}
+
+}  // namespace
+
+double roundPrice(double value) {
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+BookWriter::BookWriter(Database& db, int year)
+    : db_(db), year_(year), codes_(CodeStructure::read(db)), figures_(YearFigures::load(db, year)) {
+    Statement st = db.prepare("SELECT itembm, itemmc, jhd FROM iteminfo ORDER BY itembm");
+    std::string previous;
+    while (st.step()) {
+        std::string code = st.text(0);
+        // Sorted by code, an account with children is followed by its first child.
+        if (!previous.empty() && code.size() > previous.size() && code.starts_with(previous))
+            chart_[previous].leaf = false;
+        Account a;
+        a.name = st.text(1);
+        a.direction = directionOf(st.integer(2));
+        chart_.emplace(code, std::move(a));
+        previous = std::move(code);
+    }
+    // Long names: the names from level 1 down, joined by "/".
+    for (auto& [code, account] : chart_) {
+        std::string path = account.name;
+        for (std::string parent = codes_.parentOf(code); !parent.empty();
+             parent = codes_.parentOf(parent)) {
+            auto it = chart_.find(parent);
+            if (it != chart_.end()) path = it->second.name + "/" + path;
+        }
+        account.longName = code + "  " + path;
+    }
+}
+
+std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool summaryForm) {
+    const std::string where = summaryForm ? "itembm >= ?4 AND itembm < ?5" : "itembm = ?4";
+    Statement st = db_.prepare(
+        fmt::format("SELECT {} FROM account WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND {} "
+                    "AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl",
+                    kLineColumns, where));
+    st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastPrefix(r.code), r.postedOnly ? 1 : 0);
+    std::vector<Line> lines;
+    while (st.step()) {
+        Line l;
+        l.code = st.text(3);
+        if (summaryForm) {
+            // Only lines on detail accounts of the chart belong to the book.
+            auto it = chart_.find(l.code);
+            if (it == chart_.end() || !it->second.leaf) continue;
+            l.settlement = st.text(6);
+        }
+        l.month = st.integer(0);
+        l.number = st.integer(1);
+        l.date = st.text(2);
+        l.summary = st.text(4);
+        l.counterpart = st.text(5);
+        l.debit = st.money(7);
+        l.credit = st.money(8);
+        l.foreign = st.money(9);
+        l.rate = st.real(10);
+        l.quantityIn = st.real(11);
+        l.quantityOut = st.real(12);
+        l.id = st.int64(14);
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
+    Statement st = db_.prepare(fmt::format(
+        "SELECT {} FROM account WHERE kjnf = ? AND kjyf = ? AND pzbh = ? ORDER BY pzfl, IDCode",
+        kLineColumns));
+    st.bindAll(year_, month, number);
+    std::vector<Line> lines;
+    while (st.step()) {
+        Line l;
+        l.month = st.integer(0);
+        l.number = st.integer(1);
+        l.date = st.text(2);
+        l.code = st.text(3);
+        l.summary = st.text(4);
+        l.counterpart = st.text(5);
+        l.settlement = st.text(6);
+        l.debit = st.money(7);
+        l.credit = st.money(8);
+        l.foreign = st.money(9);
+        l.rate = st.real(10);
+        l.quantityIn = st.real(11);
+        l.quantityOut = st.real(12);
+        l.id = st.int64(14);
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
+    auto found = chart_.find(r.code);
+    if (found == chart_.end()) return false;
+    const Account& account = found->second;
+    const bool summaryForm = !account.leaf;
+    const Direction dir = account.direction;
+    const bool debitDirection = dir == Direction::Debit;
+    std::vector<Line> lines = sourceLines(r, summaryForm);
+
+    const FiguresRow* figures = figures_.find(r.code);
+    const OpeningFigures opening =
+        figures ? openingFrom(*figures, r.firstMonth, dir) : OpeningFigures{};
+    Money balance = opening.balance, foreignBalance = opening.foreignBalance;
+    Money yearDebit = opening.debit, yearCredit = opening.credit;
+    Money yearForeignDebit = opening.foreignDebit, yearForeignCredit = opening.foreignCredit;
+    if (lines.empty() && !r.showEmpty && balance.isZero()) return false;
+
+    // A quantity book when the account keeps quantities this year.
+    const bool quantities = figures && figures->keepsQuantity;
+    double quantity = 0, yearIn = 0, yearOut = 0;
+    if (quantities) {
+        quantity = figures->openingQuantity;
+        if (r.firstMonth > 1) {
+            Statement st = db_.prepare(
+                "SELECT COALESCE(sum(yl4), 0), COALESCE(sum(yl5), 0) FROM account "
+                "WHERE itembm = ? AND kjnf = ? AND kjyf < ? AND jzbz = 1");
+            st.bindAll(r.code, year_, r.firstMonth);
+            if (st.step()) {
+                yearIn = st.real(0);
+                yearOut = st.real(1);
+            }
+            quantity += debitDirection ? yearIn - yearOut : yearOut - yearIn;
+        }
+    }
+    const auto priceOf = [&](Money amount) {
+        return quantity != 0 ? roundPrice(static_cast<double>(amount.cents()) / 100.0 / quantity)
+                             : 0.0;
+    };
+
+    const auto row = [&](BookRowKind kind, int month) {
+        BookRow b;
+        b.kind = kind;
+        b.year = year_;
+        b.monthText = twoDigits(month);
+        b.code = r.code;
+        b.name = account.name;
+        b.longName = account.longName;
+        return b;
+    };
+    const auto finish = [&](BookRow& b) {
+        b.balance = balance;
+        b.foreignBalance = foreignBalance;
+        b.word = balanceWord(dir, balance);
+        if (quantities) {
+            b.quantityBalance = quantity;
+            b.quantityBalanceText = fmt::format("{:.4f}", quantity);
+        }
+        book.push_back(std::move(b));
+    };
+
+    BookRow first = row(BookRowKind::Opening, r.firstMonth);
+    first.summary = kRowOpening;
+    first.date = firstDay(year_, r.firstMonth);
+    if (quantities) first.balancePrice = priceOf(balance);
+    finish(first);
+
+    int month = r.firstMonth;
+    Money monthDebit, monthCredit, monthForeignDebit, monthForeignCredit;
+    double monthIn = 0, monthOut = 0;
+    const auto totals = [&] {
+        BookRow t = row(BookRowKind::MonthTotal, month);
+        t.summary = kRowMonthTotal;
+        t.date = lastDay(year_, month);
+        t.debit = monthDebit;
+        t.credit = monthCredit;
+        t.foreignDebit = monthForeignDebit;
+        t.foreignCredit = monthForeignCredit;
+        t.debitQuantity = monthIn;
+        t.creditQuantity = monthOut;
+        finish(t);
+        BookRow y = row(BookRowKind::YearToDate, month);
+        y.summary = kRowYearToDate;
+        y.date = lastDay(year_, month);
+        y.debit = yearDebit;
+        y.credit = yearCredit;
+        y.foreignDebit = yearForeignDebit;
+        y.foreignCredit = yearForeignCredit;
+        y.debitQuantity = yearIn;
+        y.creditQuantity = yearOut;
+        finish(y);
+    };
+    // A voucher row for `l`, moving the balances; `ownQuantities` are the
+    // book line's quantities, which move the quantity balance.
+    const auto voucherRow = [&](const Line& l, double in, double out) {
+        BookRow v = row(BookRowKind::Voucher, l.month);
+        v.month = l.month;
+        v.dayText = l.date.size() >= 10 ? l.date.substr(8, 2) : std::string();
+        v.date = l.date;
+        v.number = l.number;
+        v.summary = l.summary;
+        v.counterpart = l.counterpart;
+        v.rate = l.rate;
+        v.settlement = l.settlement;
+        const bool onDebit = l.debitLine();
+        if (onDebit) {
+            v.debit = l.debit;
+            v.foreignDebit = l.foreign;
+        } else {
+            v.credit = l.credit;
+            v.foreignCredit = l.foreign;
+        }
+        const bool increases = onDebit == debitDirection;
+        const Money amount = onDebit ? l.debit : l.credit;
+        balance += increases ? amount : -amount;
+        foreignBalance += increases ? l.foreign : -l.foreign;
+        if (quantities) {
+            v.debitQuantity = in;
+            v.creditQuantity = out;
+            if (in != 0)
+                v.debitPrice = roundPrice(static_cast<double>(l.debit.cents()) / 100.0 / in);
+            if (out != 0)
+                v.creditPrice = roundPrice(static_cast<double>(l.credit.cents()) / 100.0 / out);
+            quantity += debitDirection ? in - out : out - in;
+            v.balancePrice = priceOf(balance);
+        }
+        finish(v);
+    };
+
+    for (const Line& l : lines) {
+        if (l.month != month) {
+            totals();
+            month = l.month;
+            monthDebit = monthCredit = monthForeignDebit = monthForeignCredit = Money{};
+            monthIn = monthOut = 0;
+        }
+        if (l.debitLine()) {
+            monthDebit += l.debit;
+            yearDebit += l.debit;
+            monthForeignDebit += l.foreign;
+            yearForeignDebit += l.foreign;
+        } else {
+            monthCredit += l.credit;
+            yearCredit += l.credit;
+            monthForeignCredit += l.foreign;
+            yearForeignCredit += l.foreign;
+        }
+        if (quantities) {
+            monthIn += l.quantityIn;
+            yearIn += l.quantityIn;
+            monthOut += l.quantityOut;
+            yearOut += l.quantityOut;
+        }
+        if (!r.expand) {
+            voucherRow(l, l.quantityIn, l.quantityOut);
+            continue;
+        }
+        // By counterpart account: a line alone on its side against lines of
+        // other accounts shows as those lines with their sides exchanged.
+        std::vector<Line> voucher = voucherLines(l.month, l.number);
+        std::vector<const Line*> others;
+        bool alone = true;
+        for (const Line& o : voucher) {
+            if (o.id == l.id) continue;
+            const bool sameSide = l.debitLine() ? o.credit.isZero() : o.debit.isZero();
+            if (sameSide || o.code.starts_with(r.code)) alone = false;
+            others.push_back(&o);
+        }
+        if (!alone || others.empty()) {
+            voucherRow(l, l.quantityIn, l.quantityOut);
+            continue;
+        }
+        bool firstRow = true;
+        for (const Line* o : others) {
+            Line swapped = *o;
+            swapped.debit = o->credit;
+            swapped.credit = o->debit;
+            swapped.counterpart = o->code;
+            // The book line's own quantities move the quantity balance once.
+            voucherRow(swapped, firstRow ? l.quantityIn : 0, firstRow ? l.quantityOut : 0);
+            firstRow = false;
+        }
+    }
+    totals();
+    return true;
+}
+
+}  // namespace chenglan
