@@ -55,31 +55,7 @@ double roundPrice(double value) {
 }
 
 BookWriter::BookWriter(Database& db, int year)
-    : db_(db), year_(year), codes_(CodeStructure::read(db)), figures_(YearFigures::load(db, year)) {
-    Statement st = db.prepare("SELECT itembm, itemmc, jhd FROM iteminfo ORDER BY itembm");
-    std::string previous;
-    while (st.step()) {
-        std::string code = st.text(0);
-        // Sorted by code, an account with children is followed by its first child.
-        if (!previous.empty() && code.size() > previous.size() && code.starts_with(previous))
-            chart_[previous].leaf = false;
-        Account a;
-        a.name = st.text(1);
-        a.direction = directionOf(st.integer(2));
-        chart_.emplace(code, std::move(a));
-        previous = std::move(code);
-    }
-    // Long names: the names from level 1 down, joined by "/".
-    for (auto& [code, account] : chart_) {
-        std::string path = account.name;
-        for (std::string parent = codes_.parentOf(code); !parent.empty();
-             parent = codes_.parentOf(parent)) {
-            auto it = chart_.find(parent);
-            if (it != chart_.end()) path = it->second.name + "/" + path;
-        }
-        account.longName = code + "  " + path;
-    }
-}
+    : db_(db), year_(year), chart_(ChartIndex::load(db)), figures_(YearFigures::load(db, year)) {}
 
 std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool summaryForm) {
     const std::string where = summaryForm ? "itembm >= ?4 AND itembm < ?5" : "itembm = ?4";
@@ -94,8 +70,8 @@ std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool
         l.code = st.text(3);
         if (summaryForm) {
             // Only lines on detail accounts of the chart belong to the book.
-            auto it = chart_.find(l.code);
-            if (it == chart_.end() || !it->second.leaf) continue;
+            const ChartAccount* a = chart_.find(l.code);
+            if (!a || !a->leaf) continue;
             l.settlement = st.text(6);
         }
         l.month = st.integer(0);
@@ -143,10 +119,10 @@ std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
 }
 
 bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
-    auto found = chart_.find(r.code);
-    if (found == chart_.end()) return false;
-    const Account& account = found->second;
-    const bool summaryForm = !account.leaf;
+    const ChartAccount* found = chart_.find(r.code);
+    if (!found) return false;
+    const ChartAccount& account = *found;
+    const bool summaryForm = !account.leaf && !r.exactCode;
     const Direction dir = account.direction;
     const bool debitDirection = dir == Direction::Debit;
     std::vector<Line> lines = sourceLines(r, summaryForm);

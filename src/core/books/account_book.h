@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/books/chart_index.h"
 #include "core/books/year_figures.h"
-#include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/money.h"
 
 namespace chenglan {
@@ -55,6 +55,7 @@ struct BookRequest {
     bool postedOnly = true;
     bool expand = false;     // by counterpart account (journals)
     bool showEmpty = false;  // a book even without lines and opening balance
+    bool exactCode = false;  // lines of exactly this code even for a summary account (journals)
 };
 
 // Writes books of one year; loads the chart and the year's figures once, so
@@ -70,22 +71,17 @@ class BookWriter {
     bool write(std::vector<BookRow>& book, const BookRequest& request);
 
     const YearFigures& figures() const { return figures_; }
+    const ChartIndex& chart() const { return chart_; }
 
   private:
-    struct Account {
-        std::string name, longName;
-        Direction direction = Direction::Debit;
-        bool leaf = true;
-    };
     struct Line;
     std::vector<Line> sourceLines(const BookRequest& r, bool summaryForm);
     std::vector<Line> voucherLines(int month, int number);
 
     Database& db_;
     int year_;
-    CodeStructure codes_;
+    ChartIndex chart_;
     YearFigures figures_;
-    std::map<std::string, Account, std::less<>> chart_;
 };
 
 // Unit prices of a book: four decimals, half away from zero.

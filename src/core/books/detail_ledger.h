@@ -1,0 +1,53 @@
+#pragma once
+// The three-column detail ledger of a range of accounts and the journal of
+// one cash or bank account: their checks and the books they hold.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/books/account_book.h"
+#include "core/books/book_conditions.h"
+
+namespace chenglan {
+
+class Database;
+struct AccountSetInfo;
+
+struct DetailLedgerRequest {
+    BookPeriod period;
+    std::string from, to;
+    bool postedOnly = true;
+    bool skipIdle = false;    // 无发生不显示
+    bool wholeCodes = false;  // 不显示下级科目
+};
+
+struct DetailLedger {
+    std::optional<std::string> refusal;
+    std::vector<RangeAccount> accounts;  // the account tree, in code order
+    std::vector<BookRow> rows;           // every account's book, one after another
+};
+
+// `progress` gets the share done (0..100) as accounts are written.
+DetailLedger buildDetailLedger(Database& db, const AccountSetInfo& info,
+                               const DetailLedgerRequest& request,
+                               const std::function<void(int)>& progress = {});
+
+// The cash and bank accounts a journal can be kept for (xjyh = 1).
+std::vector<RangeAccount> journalAccounts(Database& db);
+
+struct JournalRequest {
+    BookPeriod period;
+    std::string code;
+    bool postedOnly = true;
+    bool expand = false;  // 按对方科目展开
+};
+struct Journal {
+    std::optional<std::string> refusal;
+    std::vector<BookRow> rows;
+};
+// The lines of exactly the chosen code, the book shown even when empty.
+Journal buildJournal(Database& db, const AccountSetInfo& info, const JournalRequest& request);
+
+}  // namespace chenglan

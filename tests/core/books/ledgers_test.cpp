@@ -1,0 +1,206 @@
+// The books built on the engine: the conditions every book checks, the
+// account ranges, the general ledger, the balance table, the detail ledger
+// and the journal, checked against sums the test keeps itself.
+
+#include <gtest/gtest.h>
+
+#include "book_fixture.h"
+#include "core/books/balance_table.h"
+#include "core/books/detail_ledger.h"
+#include "core/books/general_ledger.h"
+#include "core/shell/account_set_info.h"
+
+namespace chenglan::testing {
+namespace {
+
+Money cents(std::int64_t c) {
+    return Money::fromCents(c);
+}
+
+AccountSetInfo setStartedIn(int year, int month, int currentYear, int currentMonth) {
+    AccountSetInfo info;
+    info.startYear = year;
+    info.startMonth = month;
+    info.currentYear = currentYear;
+    info.currentMonth = currentMonth;
+    return info;
+}
+
+TEST(BookConditions, PeriodsAreCheckedAgainstTheSetsStartAndCurrentMonth) {
+    const AccountSetInfo info = setStartedIn(2025, 3, 2026, 5);
+    struct Case {
+        int year, first, last;
+        bool compareLast;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {2025, 2, 4, false, kMsgBeforeStart},
+        {2024, 6, 6, false, kMsgBeforeStart},
+        {2025, 3, 12, false, nullptr},
+        {2026, 5, 12, false, nullptr},  // only the first month is compared
+        {2026, 6, 6, false, kMsgFirstAfterCurrent},
+        {2027, 1, 1, false, kMsgFirstAfterCurrent},
+        {2026, 5, 6, true, kMsgLastAfterCurrent},
+        {2026, 1, 5, true, nullptr},
+        {2026, 0, 5, false, "月份应在1到12之间"},
+        {2026, 4, 3, false, "起始月份不能大于终止月份"},
+    };
+    for (const Case& c : cases) {
+        const auto r = periodRefusal(info, {c.year, c.first, c.last}, c.compareLast);
+        EXPECT_EQ(r.value_or(""), c.refusal ? c.refusal : "") << c.year << "-" << c.first;
+    }
+    EXPECT_EQ(rangeRefusal("", "").value_or(""), kMsgChooseRange);
+    EXPECT_EQ(rangeRefusal("1002", "1001").value_or(""), kMsgRangeOrder);
+    EXPECT_FALSE(rangeRefusal("", "1001"));
+}
+
+class LedgersTest : public BookTest {
+  protected:
+    const AccountSetInfo info_ = setStartedIn(2026, 1, 2026, 12);
+};
+
+TEST_F(LedgersTest, RangesIncludeTheSubAccountsOfTheToAccountUnlessWholeCodesAreCompared) {
+    const auto codes = [&](bool whole) {
+        std::vector<std::string> out;
+        for (const auto& a : accountsInRange(db(), "1001", "1002", whole)) out.push_back(a.code);
+        return out;
+    };
+    EXPECT_EQ(codes(false), (std::vector<std::string>{"1001", "1002", "1002001"}));
+    EXPECT_EQ(codes(true), (std::vector<std::string>{"1001", "1002"}));
+}
+
+TEST_F(LedgersTest, TheGeneralLedgerShowsEveryMonthOfThePostedFigures) {
+    setOpening("1002", 100000);
+    setOpening("1002001", 100000);
+    add({3, 2, 1, "1002001", 5000, 0});
+    add({3, 2, 1, "5001", 0, 5000});
+    add({4, 2, 1, "1002001", 0, 1000, false});  // unposted: never shown
+    add({4, 2, 1, "5001", 1000, 0, false});
+    GeneralLedgerRequest r{{2026, 3, 5}, "1002", "1002"};
+    const GeneralLedger gl = buildGeneralLedger(db(), info_, r);
+    ASSERT_FALSE(gl.refusal) << *gl.refusal;
+    ASSERT_EQ(gl.rows.size(), 14u);  // 1002 and 1002001: an opening and six rows each
+    EXPECT_EQ(gl.rows[0].code, "1002");
+    EXPECT_EQ(gl.rows[0].balance, cents(100000));
+    EXPECT_EQ(gl.rows[1].debit, cents(5000));
+    EXPECT_EQ(gl.rows[1].balance, cents(105000));
+    EXPECT_EQ(gl.rows[3].debit, Money{});  // April: no posted movement
+    EXPECT_EQ(gl.rows[6].summary, kRowYearToDate);
+    EXPECT_EQ(gl.rows[6].monthText, "05");
+    EXPECT_EQ(gl.rows[6].debit, cents(5000));
+    EXPECT_EQ(gl.rows[7].code, "1002001");
+    EXPECT_EQ(gl.rows[7].sequence, 1);
+    EXPECT_EQ(gl.rows[8].account, "1002001");
+
+    // An opening balance alone does not keep an idle account.
+    r.skipIdle = true;
+    r.period = {2026, 4, 5};
+    EXPECT_EQ(buildGeneralLedger(db(), info_, r).rows.size(), 0u);
+    r.maxLevel = 1;
+    r.skipIdle = false;
+    EXPECT_EQ(buildGeneralLedger(db(), info_, r).rows.size(), 5u);
+    // The last month is compared with the current month here.
+    EXPECT_EQ(buildGeneralLedger(db(), setStartedIn(2026, 1, 2026, 4), {{2026, 3, 5}, "1002", ""})
+                  .refusal.value_or(""),
+              kMsgLastAfterCurrent);
+    EXPECT_EQ(buildGeneralLedger(db(), info_, {{2026, 3, 5}, "9", "9"}).refusal.value_or(""),
+              kMsgNoAccountFigures);
+}
+
+TEST_F(LedgersTest, TheBalanceTableShowsBalancesOnTheSideWhereTheyLie) {
+    // 1002001 owes 100 on the debit side; a second bank account is 30 over
+    // drawn; the parent shows both, not 70 net.
+    db().execute(
+        "INSERT INTO iteminfo (itembm, itemmc, jhd, kmjc, id, parent) "
+        "SELECT '1002002', '一般存款账户', 1, 2, 99002, id FROM iteminfo "
+        "WHERE itembm = '1002'");
+    add({3, 1, 1, "1002001", 10000, 0});
+    add({3, 1, 1, "5001", 0, 10000});
+    add({3, 2, 2, "1002002", 0, 3000});
+    add({3, 2, 2, "5001", 3000, 0});
+    BalanceTableRequest r{{2026, 3, 3}, "1002", "1002"};
+    const BalanceTable t = buildBalanceTable(db(), info_, r);
+    ASSERT_FALSE(t.refusal) << *t.refusal;
+    ASSERT_EQ(t.rows.size(), 3u);
+    EXPECT_EQ(t.rows[0].code, "1002");
+    EXPECT_TRUE(t.rows[0].hasChildren);
+    EXPECT_EQ(t.rows[0].closingDebit, cents(10000));
+    EXPECT_EQ(t.rows[0].closingCredit, cents(3000));
+    EXPECT_EQ(t.rows[2].closingCredit, cents(3000));  // a debit account turned negative
+    EXPECT_EQ(t.rows[2].closingDebit, Money{});
+    EXPECT_EQ(t.rows[2].parent, 0);
+    EXPECT_EQ(t.rows[2].depth, 1);
+    EXPECT_EQ(t.total.name, kBalanceTotalLabel);
+    EXPECT_EQ(t.total.periodDebit, cents(10000));
+    EXPECT_EQ(t.total.periodCredit, cents(3000));
+
+    // Idle accounts go, unless something below them moved.
+    r.skipIdle = true;
+    r.from = "1001";
+    const BalanceTable idle = buildBalanceTable(db(), info_, r);
+    ASSERT_EQ(idle.rows.size(), 3u);
+    EXPECT_EQ(idle.rows[0].code, "1002");
+}
+
+TEST_F(LedgersTest, TheBalanceTableAgreesWithTheTestsOwnSums) {
+    setOpening("1001", 20000);
+    setOpening("5001", 7000);  // credit direction
+    const struct {
+        int month;
+        const char* debitCode;
+        const char* creditCode;
+        std::int64_t amount;
+        bool posted;
+    } moves[] = {{1, "1001", "5001", 1500, true},
+                 {2, "5001", "1001", 9000, true},
+                 {3, "1001", "5001", 400, true},
+                 {3, "5001", "1001", 250, false},
+                 {4, "1001", "5001", 99, true}};
+    int number = 0;
+    for (const auto& m : moves) {
+        add({m.month, 1, ++number, m.debitCode, m.amount, 0, m.posted});
+        add({m.month, 1, number, m.creditCode, 0, m.amount, m.posted});
+    }
+    for (bool postedOnly : {true, false}) {
+        BalanceTableRequest r{{2026, 3, 3}, "1001", "1001", postedOnly};
+        const BalanceRecord cash = buildBalanceTable(db(), info_, r).rows.at(0);
+        // Opening: 200.00 + 15.00 - 90.00 (posted before March).
+        EXPECT_EQ(cash.openingDebit, cents(20000 + 1500 - 9000));
+        const std::int64_t period = 400 - (postedOnly ? 0 : 250);
+        EXPECT_EQ(cash.periodDebit, cents(400));
+        EXPECT_EQ(cash.periodCredit, cents(postedOnly ? 0 : 250));
+        EXPECT_EQ(cash.yearDebit, cents(1500 + 400));
+        EXPECT_EQ(cash.closingDebit, cents(20000 + 1500 - 9000 + period));
+        r.from = r.to = "5001";
+        const BalanceRecord sales = buildBalanceTable(db(), info_, r).rows.at(0);
+        // 70.00 + 15.00 - 90.00 = -5.00 on a credit account: 5.00 on the debit side.
+        EXPECT_EQ(sales.openingDebit, cents(-(7000 + 1500 - 9000)));
+        EXPECT_EQ(sales.openingCredit, Money{});
+    }
+}
+
+TEST_F(LedgersTest, DetailLedgerAndJournal) {
+    add({3, 1, 1, "1002001", 10000, 0});
+    add({3, 1, 1, "1001", 0, 10000});
+    const DetailLedger dl = buildDetailLedger(db(), info_, {{2026, 3, 3}, "1001", "1002"});
+    ASSERT_FALSE(dl.refusal);
+    ASSERT_EQ(dl.accounts.size(), 3u);
+    // Three books of four rows: 1001, the parent 1002 from its children, 1002001.
+    ASSERT_EQ(dl.rows.size(), 12u);
+    EXPECT_EQ(dl.rows[5].code, "1002");
+    EXPECT_EQ(dl.rows[5].debit, cents(10000));
+    EXPECT_EQ(buildDetailLedger(db(), info_, {{2026, 3, 3}, "1001", "1002", true, true, true})
+                  .rows.size(),
+              8u);  // the idle parent of 1002001 has its own lines via its children
+    // A journal of a bank account with sub-accounts reads its own code only.
+    const Journal j = buildJournal(db(), info_, {{2026, 3, 3}, "1002"});
+    ASSERT_EQ(j.rows.size(), 3u);
+    EXPECT_EQ(j.rows[1].debit, Money{});
+    EXPECT_EQ(buildJournal(db(), info_, {{2026, 3, 3}, ""}).refusal.value_or(""),
+              kMsgChooseAccount);
+    const auto cashAndBank = journalAccounts(db());
+    ASSERT_GE(cashAndBank.size(), 2u);
+    EXPECT_EQ(cashAndBank[0].code, "1001");
+}
+
+}  // namespace
+}  // namespace chenglan::testing
