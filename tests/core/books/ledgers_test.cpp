@@ -8,6 +8,7 @@
 #include "core/books/balance_table.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/summary_reports.h"
 #include "core/shell/account_set_info.h"
 
 namespace chenglan::testing {
@@ -200,6 +201,65 @@ TEST_F(LedgersTest, DetailLedgerAndJournal) {
     const auto cashAndBank = journalAccounts(db());
     ASSERT_GE(cashAndBank.size(), 2u);
     EXPECT_EQ(cashAndBank[0].code, "1001");
+}
+
+TEST_F(LedgersTest, TheAccountSummaryAddsUpLinesByLevelOneAccount) {
+    add({3, 5, 4, "1002001", 10000, 0});
+    add({3, 5, 4, "1001", 0, 10000});
+    add({3, 20, 5, "1002001", 0, 2500, false});
+    add({3, 20, 5, "5001", 2500, 0, false});
+    add({4, 1, 6, "1001", 700, 0});  // outside the dates
+    add({4, 1, 6, "5001", 0, 700});
+    AccountSummaryRequest r{BookTest::date(3, 1), BookTest::date(3, 31)};
+    auto rows = accountSummary(db(), r);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].code, "1002");
+    EXPECT_EQ(rows[1].name, "银行存款");
+    EXPECT_EQ(rows[1].debit, cents(10000));
+    EXPECT_EQ(rows[1].credit, cents(2500));
+    r.fromNumber = 5;  // voucher 5 and above
+    EXPECT_EQ(accountSummary(db(), r).size(), 2u);
+    r.fromNumber = 0;
+    r.posted = MarkFilter::Yes;
+    EXPECT_EQ(accountSummary(db(), r)[1].credit, Money{});
+    r.fromDate = r.toDate = BookTest::date(2, 1);
+    EXPECT_TRUE(accountSummary(db(), r).empty());
+}
+
+TEST_F(LedgersTest, TheTrialBalanceKeepsTheAccountsSignAndTotalsLevelOne) {
+    setOpening("1001", 50000);
+    setOpening("5001", 1000);  // credit direction
+    add({3, 1, 1, "5001", 3000, 0});
+    add({3, 1, 1, "1002001", 0, 3000});
+    const TrialBalance level1 = trialBalance(db(), info_, 2026, 3, 1);
+    ASSERT_FALSE(level1.refusal);
+    const auto find = [](const TrialBalance& t, const std::string& code) {
+        for (const auto& r : t.rows)
+            if (r.code == code) return r;
+        return TrialBalanceRow{};
+    };
+    EXPECT_EQ(find(level1, "1001").openingDebit, cents(50000));
+    EXPECT_EQ(find(level1, "1001").closingDebit, cents(50000));
+    // 10.00 credit less 30.00 debit: -20.00 in the credit column.
+    EXPECT_EQ(find(level1, "5001").closingCredit, cents(-2000));
+    EXPECT_EQ(find(level1, "1002").closingDebit, cents(-3000));
+    EXPECT_EQ(find(level1, "1002001").code, "");  // level 2 is not listed
+    const TrialBalanceRow total = level1.rows.back();
+    EXPECT_EQ(total.code, kTrialBalanceTotal);
+    EXPECT_EQ(total.monthDebit, cents(3000));
+    EXPECT_EQ(total.monthCredit, cents(3000));
+    EXPECT_EQ(total.closingDebit, cents(50000 - 3000));
+    // Running numbers count every account within the level, listed or not.
+    EXPECT_GT(total.sequence, static_cast<int>(level1.rows.size()));
+
+    const TrialBalance level2 = trialBalance(db(), info_, 2026, 3, 2);
+    EXPECT_EQ(find(level2, "1002001").monthCredit, cents(3000));
+    EXPECT_EQ(level2.rows.back().monthCredit, cents(3000));  // still level 1 only
+
+    EXPECT_EQ(trialBalance(db(), setStartedIn(2026, 1, 2026, 2), 2026, 3, 1).refusal.value_or(""),
+              kMsgMonthAfterCurrent);
+    EXPECT_EQ(trialBalance(db(), setStartedIn(2026, 4, 2026, 5), 2026, 3, 1).refusal.value_or(""),
+              kMsgMonthBeforeStart);
 }
 
 }  // namespace
