@@ -206,10 +206,6 @@ class SheetWriter {
     void setUpPage(lxw_worksheet* sheet) {
         worksheet_set_paper(sheet, 9);  // A4
         worksheet_set_margins(sheet, 0, 0, 0, 0);
-        lxw_header_footer_options none{};
-        none.margin = 0;
-        worksheet_set_header_opt(sheet, "", &none);
-        worksheet_set_footer_opt(sheet, "", &none);
         worksheet_center_horizontally(sheet);
         worksheet_center_vertically(sheet);
         worksheet_gridlines(sheet, LXW_HIDE_ALL_GRIDLINES);
