@@ -29,8 +29,8 @@ ReportLayout voucherFormLayout() {
         {"pzzy", "摘要", 48, TextAlign::Left, "", false},
         {"itembm", "科目编码", 22, TextAlign::Left, "", false},
         {"itemmc", "科目名称", 60, TextAlign::Left, "", false},
-        {"jfje", "借方金额", 30, TextAlign::Right, "#,##0.00;-#,##0.00;\"\"", true},
-        {"dfje", "贷方金额", 30, TextAlign::Right, "#,##0.00;-#,##0.00;\"\"", true},
+        {"jfje", "借方金额", 30, TextAlign::Right, "#,##0.00", true},
+        {"dfje", "贷方金额", 30, TextAlign::Right, "#,##0.00", true},
     };
     layout.totalRow = true;
     layout.totalCaption = "合计:  {合计大写}";

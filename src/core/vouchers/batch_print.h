@@ -86,7 +86,8 @@ void writeBatchXlsx(const std::filesystem::path& file, const std::vector<BatchRo
                     const BatchPrintSettings& settings, const BatchProgress& progress = {});
 
 // The same pages as a composed report, one A4 page per printed page, each
-// page's block centred and scaled down when it does not fit.
+// page's block centred and scaled down when it does not fit; a text longer
+// than its cell is set smaller (the spreadsheet wraps the summary instead).
 RenderedReport composeBatchPages(const std::vector<BatchRow>& rows,
                                  const BatchPrintSettings& settings);
 

@@ -338,12 +338,28 @@ class PageComposer {
         return PageFont{family, std::max(1.0, points * scale), bold};
     }
 
+    // Width of a text in ems: wide (Chinese) characters one, others about half.
+    static double ems(const std::string& t) {
+        double n = 0;
+        for (std::size_t i = 0; i < t.size();) {
+            const auto lead = static_cast<unsigned char>(t[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            n += length >= 3 ? 1.0 : 0.56;
+            i += length;
+        }
+        return n;
+    }
+
+    // A text too long for its cell is set smaller rather than cut off, so that
+    // no digit of an amount or word of a summary is lost on paper.
     static void text(RenderedPage& page, double x1, double x2, double y, double h, std::string t,
                      PageFont f, TextAlign align) {
         if (t.empty()) return;
-        const double pad = std::min(1.0, (x2 - x1) / 4);
-        page.texts.push_back(
-            {x1 + pad, y, x2 - x1 - 2 * pad, h, std::move(t), std::move(f), align});
+        const double pad = std::min(0.5, (x2 - x1) / 4);
+        const double width = x2 - x1 - 2 * pad;
+        const double needed = ems(t) * f.pointSize * kMmPerPoint;
+        if (needed > width) f.pointSize = std::max(1.0, f.pointSize * width / needed);
+        page.texts.push_back({x1 + pad, y, width, h, std::move(t), std::move(f), align});
     }
 
     // A frame around each cell between the column edges `from`..`to`.

@@ -32,8 +32,9 @@ DataTable voucherFormTable(const Voucher& voucher, const AccountNameCache& names
                                const std::string* name = names.longName(trimBlanks(l.code));
                                return name ? *name : std::string();
                            }
-                           if (field == "jfje") return l.debit;
-                           if (field == "dfje") return l.credit;
+                           // The side a line does not use stays empty on the form.
+                           if (field == "jfje") return l.debit.isZero() ? Cell{} : Cell{l.debit};
+                           if (field == "dfje") return l.credit.isZero() ? Cell{} : Cell{l.credit};
                            if (field == "pzbh") return std::int64_t{voucher.key.number};
                            if (field == "rq") return date;
                            if (field == "fjs") return std::int64_t{voucher.attachments};

@@ -25,9 +25,9 @@ struct VoucherFormSigners {
 VoucherFormSigners voucherFormSigners(const BatchPrintSettings& settings,
                                       const std::string& setName);
 
-// One row per line with the long account name; every row carries the
-// voucher's number, date, attachments, maker, reviewer, poster, the signers
-// and the debit total in words.
+// One row per line with the long account name, the side a line does not use
+// empty; every row carries the voucher's number, date, attachments, maker,
+// reviewer, poster, the signers and the debit total in words.
 DataTable voucherFormTable(const Voucher& voucher, const AccountNameCache& names,
                            const VoucherFormSigners& signers);
 

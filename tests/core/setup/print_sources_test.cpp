@@ -91,7 +91,8 @@ TEST_F(PrintSourcesTest, TheVoucherPrintsAsAVoucherForm) {
     ASSERT_EQ(report.pages.size(), 1u);
     std::string texts = "|";
     for (const auto& t : report.pages[0].texts) texts += t.text + "|";
-    EXPECT_EQ(texts.find("|0.00|"), std::string::npos) << "a zero amount prints empty";
+    for (const char* absent : {"|0.00|", "\"\""})
+        EXPECT_EQ(texts.find(absent), std::string::npos) << "a zero amount prints empty: " << texts;
     for (const char* expected :
          {"|记 账 凭 证|", "|单位:甲公司|", "|日期:2026-03-05|", "|编号:7|", "|附件数:2|",
           "|银行存款/基本存款账户|", "|10,010.00|", "|合计:  壹万零壹拾元整|", "|主管:王五|",
