@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/key_change.h"
@@ -56,8 +57,9 @@ constexpr const char* kUsage =
     "  opening list|set|import|start|unstart\n"
     "  currency list|add|update|delete\n"
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
-    "  voucher add|update|delete|copy|show|list|next-number|import|export   vouchers\n"
+    "  voucher add|update|delete|copy|show|list|next-number|import|export|print   vouchers\n"
     "  phrase list|add|update|delete    the summary phrases\n"
+    "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
     "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
@@ -164,6 +166,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         const std::string sub = words.size() > 1 ? words[1] : "";
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
+        if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "help") {
             out << kUsage;
             return 0;

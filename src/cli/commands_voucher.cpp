@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/cli_context.h"
+#include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/safe_output.h"
 #include "core/shell/ini_file.h"
@@ -37,6 +38,10 @@ std::string voucherHelp() {
            "  voucher next-number [--date D]   the number a new voucher of that date gets\n"
            "  voucher import FILE.csv [--renumber] [--yes|--no]\n"
            "  voucher export [--year Y] [--month M] --out FILE.csv\n"
+           "  voucher print [Y M N | --year Y --month M [--from N --to N]] --out FILE.pdf|.xlsx\n"
+           "                                   one voucher as a voucher form (.pdf), or the\n"
+           "                                   month's (or N..N) batch-printed forms by the\n"
+           "                                   pzPrint settings of Config.ini (.xlsx or .pdf)\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -46,7 +51,8 @@ std::string voucherHelp() {
            "unit_price,department,project,partner,statistics; the rows of one voucher are\n"
            "adjacent. The whole file is checked by the rules of saving and stored in one\n"
            "transaction, or nothing is stored; a used number is refused unless --renumber.\n"
-           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询.\n";
+           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询,\n"
+           "print 凭证批量打印.\n";
 }
 
 // The logged-in set and the entry context over its database; kept on the
@@ -356,7 +362,8 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"list", list},
                           {"next-number", nextNumber},
                           {"import", importFile},
-                          {"export", exportFile}});
+                          {"export", exportFile},
+                          {"print", voucherPrint}});
 }
 
 }  // namespace chenglan::cli

@@ -496,6 +496,12 @@ class VoucherWindowTest : public QObject {
         bool printed = false;
         whenModal<PrintWindow>([&printed](PrintWindow* print) {
             printed = true;
+            // The voucher form's rows: the lines with the voucher's values.
+            const DataTable& data = print->request().data;
+            QCOMPARE(print->request().source, std::string("zw_kjpz"));
+            QCOMPARE(data.rows.size(), std::size_t{2});
+            QCOMPARE(cellText(data.rows[0][data.columnIndex("dx")]), std::string("壹佰元整"));
+            QCOMPARE(cellText(data.rows[1][data.columnIndex("pzbh")]), std::string("1"));
             print->reject();
         });
         button(&window, QStringLiteral("打印&P"))->click();

@@ -10,11 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/ledgerdb/safe_output.h"
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <locale.h>
-#define CHENGLAN_HAS_USELOCALE 1
-#endif
+#include "core/ledgerdb/xlsx_support.h"
 
 namespace chenglan {
 namespace {
@@ -26,48 +22,6 @@ constexpr lxw_row_t kFirstDataRow = 3;
 constexpr double kTitleRowHeight = 20;  // room for the 14-point title font
 constexpr double kMinWidth = 6;
 constexpr double kMaxWidth = 50;  // a long remark must not push the amounts off screen
-
-// libxlsxwriter prints numbers with snprintf("%.16G") when it saves, which
-// follows the thread's LC_NUMERIC: under a decimal-comma locale (the GUI adopts
-// the user's) the sheet would hold "1234567,89", which no reader accepts.
-class ClassicNumbers {
-  public:
-    ClassicNumbers() {
-#ifdef CHENGLAN_HAS_USELOCALE
-        locale_t base = duplocale(LC_GLOBAL_LOCALE);
-        if (base == locale_t{}) return;
-        classic_ = newlocale(LC_NUMERIC_MASK, "C", base);
-        if (classic_ == locale_t{}) {
-            freelocale(base);
-            return;
-        }
-        previous_ = uselocale(classic_);
-#endif
-    }
-    ~ClassicNumbers() {
-#ifdef CHENGLAN_HAS_USELOCALE
-        if (classic_ == locale_t{}) return;
-        uselocale(previous_);
-        freelocale(classic_);
-#endif
-    }
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-
-  private:
-#ifdef CHENGLAN_HAS_USELOCALE
-    locale_t classic_{};
-    locale_t previous_{};
-#endif
-};
-
-// Frees a workbook that was not saved; workbook_close() frees it otherwise.
-struct WorkbookOwner {
-    lxw_workbook* workbook = nullptr;
-    ~WorkbookOwner() {
-        if (workbook) lxw_workbook_free(workbook);
-    }
-};
 
 void check(lxw_error error) {
     if (error != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(error));

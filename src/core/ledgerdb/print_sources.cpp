@@ -4,6 +4,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/report_layout.h"
+#include "core/ledgerdb/voucher_form_layout.h"
 
 namespace chenglan {
 namespace {
@@ -15,7 +16,8 @@ std::vector<PrintSource> buildSources() {
          "上机日志",
          {{"title", "内容", CellKind::Text},
           {"czy", "操作员", CellKind::Text},
-          {"rq", "时间", CellKind::Date}}},
+          {"rq", "时间", CellKind::Date}},
+         {}},
         {"kmzddy",
          "科目字典",
          "科目字典维护",
@@ -23,7 +25,9 @@ std::vector<PrintSource> buildSources() {
           {"itemmc", "科目名称", CellKind::Text},
           {"fx", "方向", CellKind::Text},
           {"fzhs", "辅助核算", CellKind::Text},
-          {"lb", "科目类别", CellKind::Text}}},
+          {"lb", "科目类别", CellKind::Text}},
+         {}},
+        {kVoucherFormSource, "记账凭证", "会计凭证录入", voucherFormColumns(), voucherFormLayout},
     };
 }
 
@@ -45,7 +49,9 @@ bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
 }
 
 std::vector<std::uint8_t> defaultLayoutBlob(const PrintSource& source) {
-    const std::string text = serialize(defaultLayout(source.title, source.columnsOnly()));
+    const std::string text =
+        serialize(source.readyLayout ? source.readyLayout()
+                                     : defaultLayout(source.title, source.columnsOnly()));
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 

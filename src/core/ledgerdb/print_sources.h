@@ -3,6 +3,7 @@
 // layouts in the `report` table, its title and the columns of its result set.
 // New account sets get one ready-made layout per source from this list.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/ledgerdb/data_table.h"
+#include "core/ledgerdb/report_layout.h"
 
 namespace chenglan {
 
@@ -22,6 +24,8 @@ struct PrintSource {
     // covers the source's layouts.
     std::string menuCommand;
     std::vector<DataColumn> columns;
+    // The ready-made layout; empty = a plain list of every column.
+    std::function<ReportLayout()> readyLayout;
 
     // A result set with these columns and no rows.
     DataTable columnsOnly() const { return DataTable{columns, {}}; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "core/ledgerdb/number_format.h"
@@ -132,11 +133,25 @@ class Composer {
         }
     }
 
-    std::string expand(std::string_view text, std::size_t page, std::size_t pageCount) const {
+    // Fields of the result set come last, from the page's first row (the
+    // last row of all on a page that has none).
+    std::string expand(std::string_view text, std::size_t page, std::size_t pageCount,
+                       const PagePlan& plan) const {
+        if (text.find('{') == std::string_view::npos) return std::string(text);
         ReportVariables all{{std::string(kPageNumberVariable), std::to_string(page + 1)},
                             {std::string(kPageCountVariable), std::to_string(pageCount)},
                             {std::string(kPrintDateVariable), std::string(printDate_)}};
         all.insert(all.end(), variables_.begin(), variables_.end());
+        const std::vector<Cell>* row = plan.rowCount > 0    ? &data_.rows[plan.firstRow]
+                                       : data_.rows.empty() ? nullptr
+                                                            : &data_.rows.back();
+        if (row)
+            for (std::size_t c = 0; c < data_.columns.size() && c < row->size(); ++c) {
+                const std::string value = cellText((*row)[c]);
+                if (!data_.columns[c].caption.empty())
+                    all.emplace_back(data_.columns[c].caption, value);
+                all.emplace_back(data_.columns[c].name, value);
+            }
         return substituteVariables(text, all);
     }
 
@@ -154,10 +169,31 @@ class Composer {
                 align);
     }
 
+    // Tab-separated parts share the width in equal boxes.
     void addLine(RenderedPage& page, const LayoutText& line, double y, std::size_t pageIndex,
-                 std::size_t pageCount) const {
-        addText(page, layout_.margins.left, y, layout_.printableWidth(), lineHeight(line.font),
-                expand(line.text, pageIndex, pageCount), line.font, line.align);
+                 std::size_t pageCount, const PagePlan& plan) const {
+        const std::string text = expand(line.text, pageIndex, pageCount, plan);
+        std::vector<std::string> parts;
+        for (std::size_t start = 0;;) {
+            const auto tab = text.find('\t', start);
+            parts.push_back(text.substr(start, tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        const double height = lineHeight(line.font);
+        if (parts.size() == 1) {
+            addText(page, layout_.margins.left, y, layout_.printableWidth(), height,
+                    std::move(parts[0]), line.font, line.align);
+            return;
+        }
+        const double width = layout_.printableWidth() / static_cast<double>(parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const TextAlign align = i == 0                  ? TextAlign::Left
+                                    : i + 1 == parts.size() ? TextAlign::Right
+                                                            : TextAlign::Center;
+            addText(page, layout_.margins.left + width * static_cast<double>(i), y, width, height,
+                    std::move(parts[i]), line.font, align);
+        }
     }
 
     RenderedPage renderPage(std::size_t index, std::size_t pageCount, const PagePlan& plan) const {
@@ -166,11 +202,11 @@ class Composer {
         page.height = layout_.pageHeight();
         double y = layout_.margins.top;
         if (titleOn(index)) {
-            addLine(page, layout_.title, y, index, pageCount);
+            addLine(page, layout_.title, y, index, pageCount, plan);
             y += titleHeight_;
         }
         for (const auto& h : layout_.headers) {
-            addLine(page, h, y, index, pageCount);
+            addLine(page, h, y, index, pageCount, plan);
             y += lineHeight(h.font);
         }
 
@@ -193,36 +229,60 @@ class Composer {
             }
             y += rowHeight_;
         }
+        std::optional<double> totalTop;
         if (plan.total) {
-            addTotalRow(page, y, bold);
+            totalTop = y;
+            addTotalRow(page, y, bold, index, pageCount, plan);
             y += rowHeight_;
         }
-        if (layout_.gridLines && !layout_.columns.empty()) addGrid(page, tableTop, y);
+        if (layout_.gridLines && !layout_.columns.empty()) addGrid(page, tableTop, y, totalTop);
 
-        double fy = layout_.margins.top + layout_.printableHeight() - footersHeight_;
+        double fy = layout_.footersAfterRows
+                        ? y
+                        : layout_.margins.top + layout_.printableHeight() - footersHeight_;
         for (const auto& f : layout_.footers) {
-            addLine(page, f, fy, index, pageCount);
+            addLine(page, f, fy, index, pageCount, plan);
             fy += lineHeight(f.font);
         }
         return page;
     }
 
-    // The caption stands in the first column that is not summed.
-    void addTotalRow(RenderedPage& page, double y, const PageFont& font) const {
+    // The columns the total caption spans: up to the first summed column, at
+    // least one.
+    std::size_t captionSpan() const {
+        std::size_t n = 0;
+        while (n < layout_.columns.size() && !layout_.columns[n].sum) ++n;
+        return std::max<std::size_t>(n, 1);
+    }
+
+    // The caption stands in the first column that is not summed, or, with
+    // totalSpan, across the columns before the first summed one.
+    void addTotalRow(RenderedPage& page, double y, const PageFont& font, std::size_t index,
+                     std::size_t pageCount, const PagePlan& plan) const {
+        const std::string caption = expand(layout_.totalCaption, index, pageCount, plan);
         bool captionPlaced = false;
+        if (layout_.totalSpan && !layout_.columns.empty()) {
+            const std::size_t span = captionSpan();
+            const double x = columnX_[0], w = columnX_[span] - columnX_[0];
+            const double pad = w > 2 * kCellPadding ? kCellPadding : 0;
+            addText(page, x + pad, y, w - 2 * pad, rowHeight_, caption, font, TextAlign::Left);
+            captionPlaced = true;
+        }
         for (std::size_t c = 0; c < layout_.columns.size(); ++c) {
             const auto& col = layout_.columns[c];
             if (col.sum) {
                 addCell(page, c, y, formatCell(columnTotal(data_, fieldIndex_[c]), col.format),
                         font, col.align);
             } else if (!captionPlaced) {
-                addCell(page, c, y, layout_.totalCaption, font, TextAlign::Center);
+                addCell(page, c, y, caption, font, TextAlign::Center);
                 captionPlaced = true;
             }
         }
     }
 
-    void addGrid(RenderedPage& page, double top, double bottom) const {
+    // Inside a spanned total caption the column lines stop above the total row.
+    void addGrid(RenderedPage& page, double top, double bottom,
+                 std::optional<double> totalTop) const {
         if (bottom <= top) return;
         const double left = columnX_.front(), right = columnX_.back();
         const auto rows = static_cast<std::size_t>(std::lround((bottom - top) / rowHeight_));
@@ -230,7 +290,11 @@ class Composer {
             const double y = top + static_cast<double>(i) * rowHeight_;
             page.lines.push_back({left, y, right, y});
         }
-        for (double x : columnX_) page.lines.push_back({x, top, x, bottom});
+        const std::size_t span = layout_.totalSpan && totalTop ? captionSpan() : 0;
+        for (std::size_t c = 0; c < columnX_.size(); ++c) {
+            const bool inside = c > 0 && c < span;
+            page.lines.push_back({columnX_[c], top, columnX_[c], inside ? *totalTop : bottom});
+        }
     }
 
     const ReportLayout& layout_;

@@ -359,6 +359,10 @@ class Parser {
             layout_.totalRow = asBool();
         } else if (key == "total.caption") {
             layout_.totalCaption = text(key, kMaxNameChars);
+        } else if (key == "total.span") {
+            layout_.totalSpan = asBool();
+        } else if (key == "footer.afterRows") {
+            layout_.footersAfterRows = asBool();
         } else if (key == "grid") {
             layout_.gridLines = asBool();
         } else {
@@ -521,6 +525,8 @@ std::string serialize(const ReportLayout& layout) {
     w.put("columnHeaders.repeat", layout.repeatColumnHeaders);
     w.put("total", layout.totalRow);
     w.put("total.caption", layout.totalCaption);
+    w.put("total.span", layout.totalSpan);
+    w.put("footer.afterRows", layout.footersAfterRows);
     w.put("grid", layout.gridLines);
     for (const auto& c : layout.columns) {
         w.raw("\n[column]\n");

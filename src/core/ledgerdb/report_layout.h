@@ -19,7 +19,11 @@
 //   body.font.family=...             font of the rows (.size, .bold)
 //   columnHeaders.repeat=1           column captions on every page
 //   total=1                          total row on the last page
-//   total.caption=合计
+//   total.caption=合计               text with variables
+//   total.span=0                     1 = the caption spans the columns before
+//                                    the first summed one, left-aligned
+//   footer.afterRows=0               1 = footer lines follow the rows instead
+//                                    of standing at the bottom of the page
 //   grid=1                           grid lines around the cells
 //   [column]                         one block per column, in print order:
 //   field=title                        source field of the result set
@@ -38,8 +42,12 @@
 // part ("1.2"); a higher major version is refused.
 //
 // Variables are written {name}: {帐套名称}, the parameters of the print
-// request by their names ({会计年度}, {期间} ...) and the built-ins {页码}
-// (page number), {总页数} (page count) and {打印日期} (print date).
+// request by their names ({会计年度}, {期间} ...), the built-ins {页码}
+// (page number), {总页数} (page count) and {打印日期} (print date), and
+// any column of the result set by its caption or name ({凭证号}), which
+// gives its value in the first row printed on the page. A title, header or
+// footer text split by tabs prints its parts side by side in equal boxes:
+// the first left-aligned, the last right-aligned, those between centred.
 
 #include <string>
 #include <string_view>
@@ -101,6 +109,8 @@ struct ReportLayout {
     bool repeatColumnHeaders = true;
     bool totalRow = false;
     std::string totalCaption = "合计";
+    bool totalSpan = false;
+    bool footersAfterRows = false;
     bool gridLines = true;
 
     // Page size in mm after the orientation is applied.

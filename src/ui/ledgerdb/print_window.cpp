@@ -183,6 +183,7 @@ void PrintWindow::design() {
         // column of the caller's rows.
         const auto start = [this] {
             const PrintSource* source = findPrintSource(request_.source);
+            if (source && source->readyLayout) return source->readyLayout();
             return defaultLayout(source ? source->title : request_.source,
                                  DataTable{request_.data.columns, {}});
         };

@@ -17,11 +17,14 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerdb/code_structure.h"
+#include "core/ledgerdb/voucher_form_layout.h"
 #include "core/setup/chart.h"
 #include "core/shell/account_set_info.h"
+#include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
 #include "core/vouchers/currency.h"
 #include "core/vouchers/phrases.h"
+#include "core/vouchers/voucher_form.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
@@ -794,24 +797,28 @@ void VoucherWindow::print() {
         return;
     }
     PrintRequest request;
-    request.source = "zw_kjpz";
+    request.source = kVoucherFormSource;
     request.accountSetName = session_.setName;
     request.printDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    request.data.columns = {{"pzzy", "摘要", CellKind::Text},
-                            {"itembm", "科目编码", CellKind::Text},
-                            {"itemmc", "科目名称", CellKind::Text},
-                            {"jfje", "借方金额", CellKind::Money},
-                            {"dfje", "贷方金额", CellKind::Money}};
-    for (const VoucherLine& line : draft_.lines) {
-        const std::string* name = names_.longName(trimBlanks(line.code));
-        request.data.rows.push_back(
-            {line.summary, line.code, name ? *name : std::string(), line.debit, line.credit});
-    }
+    Voucher shown;
     const QDate d = date_->date();
-    request.parameters = {{"凭证号", std::to_string(draft_.number)},
-                          {"日期", d.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
-                          {"附件数", std::to_string(draft_.attachments)},
-                          {"制单", draft_.maker}};
+    shown.key = {d.year(), d.month(), draft_.number};
+    shown.date = fromQDate(d);
+    shown.attachments = draft_.attachments;
+    shown.maker = draft_.maker;
+    shown.reviewer = draft_.reviewer;
+    shown.poster = draft_.poster;
+    for (const VoucherLine& line : draft_.lines)
+        if (!line.empty()) shown.lines.push_back(line);
+    try {
+        const BatchPrintSettings settings =
+            readBatchPrintSettings(IniFile::load(ui_.home.configFile()));
+        request.data =
+            voucherFormTable(shown, names_, voucherFormSigners(settings, session_.setName));
+    } catch (const std::exception& e) {
+        if (ui_.reportError) ui_.reportError(this, QStringLiteral("Tzw_kjpz.print--") + e.what());
+        return;
+    }
     PrintWindow(ui_.boxes, ui_.errorSink(this), db_, std::move(request), ui_.home.tempFolder(),
                 this)
         .exec();

@@ -5,6 +5,7 @@
 #include "core/shell/period_commands.h"
 #include "core/shell/settings.h"
 #include "ui/shell/main_window.h"
+#include "ui/vouchers/batch_print_window.h"
 #include "ui/vouchers/currency_window.h"
 #include "ui/vouchers/phrase_window.h"
 #include "ui/vouchers/voucher_window.h"
@@ -30,6 +31,11 @@ void installVoucherWindows(MainWindow& window) {
         VoucherWindow voucher(w.ui(), db, session, settings, &w);
         voucher.startNew();
         voucher.exec();
+    });
+    window.setHandler(QStringLiteral("凭证批量打印"), [](MainWindow& w) {
+        const Session& session = *w.session();
+        BatchPrintWindow batch(w.ui(), w.openSet()->db, session, &w);
+        batch.exec();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,57 @@ TEST_F(ReportCompose, GridFramesEveryRowAndColumn) {
     EXPECT_EQ(report.pages[0].lines.size(), 12u);
     layout_.gridLines = false;
     EXPECT_TRUE(compose().pages[0].lines.empty());
+}
+
+// A form such as the voucher: values of the result set in the header, parts
+// side by side, the total caption across the text columns, signatures right
+// below the rows.
+TEST_F(ReportCompose, FormTextsTakeFieldsAndSpanTheTotal) {
+    data_.columns.push_back({"no", "凭证号", CellKind::Integer});
+    for (auto& c : layout_.columns) c.sum = c.field == "amount";
+    data_.rows = {{"r1", Money::fromCents(150), 0.0, std::int64_t{1}, std::int64_t{7}},
+                  {"r2", Money::fromCents(250), 0.0, std::int64_t{1}, std::int64_t{7}}};
+    layout_.headers = {{"左:{帐套名称}\t中:{凭证号}\t右:{no}", TextAlign::Center, PageFont{}}};
+    layout_.totalCaption = "合计:{凭证号}号";
+    layout_.totalSpan = true;
+    layout_.footers = {{"签:{name}", TextAlign::Left, PageFont{}}};
+    layout_.footersAfterRows = true;
+    const RenderedReport report = compose();
+    ASSERT_EQ(report.pages.size(), 1u);
+    const auto& page = report.pages[0];
+    const auto left = textsOf(page, "左:澄岚商贸"), mid = textsOf(page, "中:7"),
+               right = textsOf(page, "右:7");
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(mid.size(), 1u);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(left[0]->align, TextAlign::Left);
+    EXPECT_EQ(mid[0]->align, TextAlign::Center);
+    EXPECT_EQ(right[0]->align, TextAlign::Right);
+    EXPECT_NEAR(mid[0]->x - left[0]->x, (210.0 - 30) / 3, 1e-9);
+
+    // The caption spans the first column only (the amount is the second) and
+    // the page's first row gives {name}.
+    const auto total = textsOf(page, "合计:7号");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_EQ(total[0]->align, TextAlign::Left);
+    const auto sum = textsOf(page, "4.00");
+    ASSERT_EQ(sum.size(), 1u);
+    const auto footer = textsOf(page, "签:r1");
+    ASSERT_EQ(footer.size(), 1u);
+    EXPECT_NEAR(footer[0]->y, total[0]->y + total[0]->height, 1e-9);
+
+    // Spanning three text columns: the lines between them stop at the total row.
+    layout_.columns[1].sum = false;
+    layout_.columns[3].sum = true;
+    const RenderedReport spanned = compose();
+    const auto caption = textsOf(spanned.pages[0], "合计:7号");
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_NEAR(caption[0]->width, 40 + 40 + 25 - 2, 1e-9);
+    const double totalTop = caption[0]->y;
+    int shortened = 0;
+    for (const auto& l : spanned.pages[0].lines)
+        if (l.x1 == l.x2 && std::abs(l.y2 - totalTop) < 1e-9) ++shortened;
+    EXPECT_EQ(shortened, 2);
 }
 
 TEST_F(ReportCompose, ColumnsWiderThanThePageAreNarrowed) {

@@ -50,6 +50,8 @@ ReportLayout fullLayout(const std::string& text) {
     l.repeatColumnHeaders = false;
     l.totalRow = true;
     l.totalCaption = text;
+    l.totalSpan = true;
+    l.footersAfterRows = true;
     l.gridLines = false;
     return l;
 }

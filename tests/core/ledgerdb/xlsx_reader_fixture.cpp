@@ -72,6 +72,7 @@ std::string builtinNumberFormat(int id) {
 struct Style {
     std::string numberFormat = "General";
     XlsxFont font;
+    bool wrap = false;
 };
 
 std::vector<Style> readStyles(const pugi::xml_document& document) {
@@ -99,6 +100,7 @@ std::vector<Style> readStyles(const pugi::xml_document& document) {
         style.numberFormat = it != custom.end() ? it->second : builtinNumberFormat(formatId);
         const std::size_t fontId = xf.attribute("fontId").as_uint();
         if (fontId < fonts.size()) style.font = fonts[fontId];
+        style.wrap = xf.child("alignment").attribute("wrapText").as_bool(false);
         styles.push_back(style);
     }
     return styles;
@@ -134,7 +136,19 @@ XlsxSheet readXlsxSheet(const std::filesystem::path& file) {
         for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)
             sheet.columnWidths[c] = col.attribute("width").as_double();
 
+    for (pugi::xml_node merge : root.child("mergeCells").children("mergeCell"))
+        sheet.merged.push_back(merge.attribute("ref").value());
+    for (pugi::xml_node brk : root.child("rowBreaks").children("brk"))
+        sheet.rowBreaks.push_back(brk.attribute("id").as_int());
+    for (pugi::xml_attribute a : root.child("pageMargins").attributes())
+        sheet.margins[a.name()] = a.as_double();
+    const pugi::xml_node printOptions = root.child("printOptions");
+    sheet.centredHorizontally = printOptions.attribute("horizontalCentered").as_bool(false);
+    sheet.centredVertically = printOptions.attribute("verticalCentered").as_bool(false);
+
     for (pugi::xml_node row : root.child("sheetData").children("row")) {
+        if (row.attribute("customHeight").as_bool(false))
+            sheet.rowHeights[row.attribute("r").as_int()] = row.attribute("ht").as_double();
         for (pugi::xml_node c : row.children("c")) {
             XlsxCell cell;
             const std::string type = c.attribute("t").value();
@@ -154,6 +168,7 @@ XlsxSheet readXlsxSheet(const std::filesystem::path& file) {
             if (styleId < styles.size()) {
                 cell.numberFormat = styles[styleId].numberFormat;
                 cell.font = styles[styleId].font;
+                cell.wrap = styles[styleId].wrap;
             }
             sheet.cells[c.attribute("r").value()] = cell;
         }

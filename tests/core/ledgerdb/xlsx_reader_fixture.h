@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace chenglan::testing {
 
@@ -22,12 +23,18 @@ struct XlsxCell {
     bool hasValue = false;     // false for a blank (formatted but empty) cell
     std::string numberFormat;  // "General", "#,##0.00", "@", ...
     XlsxFont font;
+    bool wrap = false;  // the text wraps in its cell
 };
 
 struct XlsxSheet {
     std::string name;                       // as listed in the workbook
     std::map<std::string, XlsxCell> cells;  // "B1" -> cell; empty cells are absent
     std::map<int, double> columnWidths;     // 1-based column -> stored width
+    std::map<int, double> rowHeights;       // 1-based row -> height in points, when set
+    std::vector<std::string> merged;        // merged ranges, "A1:G1"
+    std::vector<int> rowBreaks;             // page break below this 1-based row
+    std::map<std::string, double> margins;  // "left", "top", "header" ... as stored
+    bool centredHorizontally = false, centredVertically = false;
 
     // The cell, or an empty one (no value, no style) when the sheet has none.
     XlsxCell cell(const std::string& ref) const;

@@ -11,15 +11,36 @@
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/report_store.h"
+#include "core/ledgerdb/voucher_form_layout.h"
 #include "core/setup/chart_list.h"
+#include "core/shell/account_set_info.h"
 #include "core/shell/log_table.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/temp_home.h"
+#include "core/vouchers/voucher_form.h"
+#include "core/vouchers/voucher_store.h"
 
 namespace chenglan {
 namespace {
 
-class PrintSourcesTest : public testing::TempHomeWithSet {};
+class PrintSourcesTest : public testing::TempHomeWithSet {
+  protected:
+    // Voucher 2026-03 no. 7: two lines, the second on a level-2 account.
+    void storeVoucher() {
+        VoucherLine a, b;
+        a.summary = "提现";
+        a.code = "1001";
+        a.debit = Money::fromCents(1001000);
+        b.summary = "提现";
+        b.code = "1002001";
+        b.credit = Money::fromCents(1001000);
+        VoucherWriter(db()).insert({{2026, 3, 7}, "2026-03-05", 2, "张三", ""}, {a, b});
+    }
+    DataTable voucherForm() {
+        return *voucherFormTable(db(), readAccountSetInfo(db()).codes(), {2026, 3, 7},
+                                 {"甲公司", "王五"});
+    }
+};
 
 TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     db().execute("UPDATE iteminfo SET wbhs = 1 WHERE itembm = '1002'");
@@ -28,7 +49,9 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     const std::map<std::string, std::function<DataTable()>> resultSets = {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
         {kOperationLogSource, [this] { return operationLogTable(listOperationLog(db())); }},
+        {kVoucherFormSource, [this] { return voucherForm(); }},
     };
+    storeVoucher();
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);
         ASSERT_TRUE(resultSets.contains(source.name)) << "no result set known for the source";
@@ -57,6 +80,26 @@ TEST_F(PrintSourcesTest, TheChartListPrintsEveryColumnFilled) {
     for (const char* expected : {"|1002|", "|银行存款|", "|借|", "|外币核算,项目核算|", "|资产|",
                                  "|2001|", "|贷|", "|负债|"})
         EXPECT_NE(texts.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(PrintSourcesTest, TheVoucherPrintsAsAVoucherForm) {
+    storeVoucher();
+    db().execute("UPDATE account SET fh = '李四' WHERE pzbh = 7");
+    const ReportLayout layout =
+        parseLayout(ReportList::load(db(), kVoucherFormSource).at(0).layout);
+    const RenderedReport report = composeReport(layout, voucherForm(), {}, "2026-03-06");
+    ASSERT_EQ(report.pages.size(), 1u);
+    std::string texts = "|";
+    for (const auto& t : report.pages[0].texts) texts += t.text + "|";
+    for (const char* absent : {"|0.00|", "\"\""})
+        EXPECT_EQ(texts.find(absent), std::string::npos) << "a zero amount prints empty: " << texts;
+    for (const char* expected :
+         {"|记 账 凭 证|", "|单位:甲公司|", "|日期:2026-03-05|", "|编号:7|", "|附件数:2|",
+          "|银行存款/基本存款账户|", "|10,010.00|", "|合计:  壹万零壹拾元整|", "|主管:王五|",
+          "|制单:张三|", "|复核:李四|", "|记账:|"})
+        EXPECT_NE(texts.find(expected), std::string::npos) << expected << " in " << texts;
+    EXPECT_EQ(voucherFormTable(db(), readAccountSetInfo(db()).codes(), {2026, 3, 8}, {}),
+              std::nullopt);
 }
 
 // A set made by an older program keeps a ready-made layout whose fields its
