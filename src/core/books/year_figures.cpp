@@ -16,13 +16,6 @@ std::string figureColumns() {
     return cols;
 }
 
-double quantityText(const std::string& text) {
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() ? 0 : v;
-}
-
 FiguresRow readRow(const Statement& st) {
     FiguresRow r;
     r.opening = st.money(1);
@@ -32,7 +25,7 @@ FiguresRow readRow(const Statement& st) {
     r.foreignCarriedDebit = st.money(5);
     r.foreignCarriedCredit = st.money(6);
     r.keepsQuantity = st.integer(7) == 1;
-    r.openingQuantity = quantityText(st.text(8));
+    r.openingQuantity = quantityFromText(st.text(8));
     r.quantityBalance = st.real(9);
     for (int m = 0; m < 12; ++m) {
         r.debit[m] = st.money(10 + m);
@@ -44,6 +37,13 @@ FiguresRow readRow(const Statement& st) {
 }
 
 }  // namespace
+
+double quantityFromText(const std::string& text) {
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? 0 : v;
+}
 
 Direction directionOf(int jhd) {
     return jhd == 1 ? Direction::Debit : Direction::Credit;

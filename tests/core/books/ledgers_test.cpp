@@ -8,6 +8,7 @@
 #include "core/books/balance_table.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/shell/account_set_info.h"
 
@@ -260,6 +261,39 @@ TEST_F(LedgersTest, TheTrialBalanceKeepsTheAccountsSignAndTotalsLevelOne) {
               kMsgMonthAfterCurrent);
     EXPECT_EQ(trialBalance(db(), setStartedIn(2026, 4, 2026, 5), 2026, 3, 1).refusal.value_or(""),
               kMsgMonthBeforeStart);
+}
+
+TEST_F(LedgersTest, TheTAccountReportListsTheBusiestAccountsFirst) {
+    EXPECT_EQ(tAccountReport(db(), "甲", 2026, 3, false).summary,
+              "借：0.00 贷：0.00  提示：借贷相等");
+    add({3, 1, 7, "1002001", 120000, 0});
+    add({3, 1, 7, "5001", 0, 120000});
+    add({3, 2, 8, "1001", 0, 500});
+    add({3, 2, 8, "1002001", 0, 300, false});  // unposted: only when asked for
+    add({3, 2, 8, "5401", 800, 0});
+    const TAccountReport posted = tAccountReport(db(), "甲公司", 2026, 3, false);
+    EXPECT_EQ(posted.title, "甲公司丁字帐  会计期间:2026-3");
+    ASSERT_EQ(posted.accounts.size(), 4u);
+    EXPECT_EQ(posted.summary, "借：1,208.00 贷：1,205.00  警告：借贷不等, 差额：3.00");
+    const TAccountReport all = tAccountReport(db(), "甲公司", 2026, 3, true);
+    EXPECT_EQ(all.accounts[0].code, "1002");  // two lines
+    EXPECT_EQ(all.accounts[0].debits.size(), 1u);
+    EXPECT_EQ(all.accounts[0].debits[0].number, 7);
+    EXPECT_EQ(all.accounts[0].credits[0].amount, cents(300));
+    EXPECT_EQ(all.summary, "借：1,208.00 贷：1,208.00  提示：借贷相等");
+}
+
+TEST_F(LedgersTest, QuantityAccountsShowTheirOpeningPrice) {
+    setOpening("1403", 1000);
+    db().execute("UPDATE accountcount SET yl4 = 1, yl3 = '3', yl5 = 5 WHERE itembm = '1403'");
+    setOpening("1405", 700);
+    db().execute("UPDATE accountcount SET yl4 = 1, yl3 = '' WHERE itembm = '1405'");
+    const auto rows = quantityAccounts(db(), 2026);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].directionWord, "借");
+    EXPECT_DOUBLE_EQ(rows[0].openingPrice, 3.3333);
+    EXPECT_DOUBLE_EQ(rows[0].quantity, 5);
+    EXPECT_DOUBLE_EQ(rows[1].openingPrice, 0);
 }
 
 }  // namespace
