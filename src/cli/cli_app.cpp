@@ -31,7 +31,12 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "out",         "source",
                                              "new-key",     "number",
                                              "attachments", "line",
-                                             "text",        "code"};
+                                             "text",        "code",
+                                             "months",      "from-date",
+                                             "to-date",     "from-number",
+                                             "to-number",   "reviewed",
+                                             "posted",      "account",
+                                             "column",      "rename"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -59,6 +64,8 @@ constexpr const char* kUsage =
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
     "  voucher add|update|delete|copy|show|list|next-number|import|export|print   vouchers\n"
     "  phrase list|add|update|delete    the summary phrases\n"
+    "  book journal|detail|general|balance|multi|summary|trial|t-account|quantity\n"
+    "                                   the books and reports (book --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
@@ -166,6 +173,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         const std::string sub = words.size() > 1 ? words[1] : "";
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
+        if (words[0] == "book") return bookCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "help") {
             out << kUsage;

@@ -98,6 +98,8 @@ int currencyCommand(Context& ctx, const std::string& sub);
 int voucherCommand(Context& ctx, const std::string& sub);
 // phrase list|add|update|delete: the summary phrases
 int phraseCommand(Context& ctx, const std::string& sub);
+// book journal|detail|general|balance|multi|summary|trial|t-account|quantity
+int bookCommand(Context& ctx, const std::string& sub);
 // layout list|export|import|delete: the print layouts of one window (--source)
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact

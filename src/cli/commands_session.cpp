@@ -76,6 +76,18 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "print", "凭证批量打印"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
+    {"book", "journal", "日记帐查询"},
+    {"book", "detail", "明细帐查询"},
+    {"book", "general", "总帐查询"},
+    {"book", "balance", "科目余额"},
+    {"book", "multi", "多栏帐查询"},
+    {"book", "definitions", "多栏帐查询"},
+    {"book", "define", "多栏帐查询"},
+    {"book", "undefine", "多栏帐查询"},
+    {"book", "summary", "科目汇总"},
+    {"book", "trial", "试算平衡表"},
+    {"book", "t-account", "丁字账"},
+    {"book", "quantity", "科目数量查询"},
 };
 
 }  // namespace
