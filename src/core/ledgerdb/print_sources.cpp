@@ -1,5 +1,7 @@
 #include "core/ledgerdb/print_sources.h"
 
+#include "core/ledgerdb/book_columns.h"
+
 #include <vector>
 
 #include "core/ledgerdb/database.h"
@@ -28,6 +30,16 @@ std::vector<PrintSource> buildSources() {
           {"lb", "科目类别", CellKind::Text}},
          {}},
         {kVoucherFormSource, "记账凭证", "会计凭证录入", voucherFormColumns(), voucherFormLayout},
+        {"mxz", "明 细 账", "明细帐查询", bookColumns(), {}},
+        {"mxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
+        {"oldmxz", "明 细 账", "明细帐查询", bookColumns(), {}},
+        {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
+        {"rjz", "日 记 账", "日记帐查询", bookColumns(), {}},
+        {"zflz", "总   账", "总帐查询", generalLedgerColumns(), {}},
+        {"kmye", "科目余额表", "科目余额", balanceTableColumns(), {}},
+        {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},
+        {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
+        {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
     };
 }
 

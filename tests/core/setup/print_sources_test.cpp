@@ -7,6 +7,11 @@
 #include <map>
 #include <string>
 
+#include "core/books/balance_table.h"
+#include "core/books/book_data.h"
+#include "core/books/detail_ledger.h"
+#include "core/books/general_ledger.h"
+#include "core/books/summary_reports.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_layout.h"
@@ -46,10 +51,28 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     db().execute("UPDATE iteminfo SET wbhs = 1 WHERE itembm = '1002'");
     appendOperationLog(db(), "管理员", "试算平衡");
     // The result set each source's window hands to the print window.
-    const std::map<std::string, std::function<DataTable()>> resultSets = {
+    std::map<std::string, std::function<DataTable()>> resultSets = {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
         {kOperationLogSource, [this] { return operationLogTable(listOperationLog(db())); }},
         {kVoucherFormSource, [this] { return voucherForm(); }},
+    };
+    // The books: every book window of one kind prints the same result set.
+    const AccountSetInfo info = readAccountSetInfo(db());
+    const BookPeriod march{info.currentYear, info.currentMonth, info.currentMonth};
+    const auto book = [&] {
+        return bookData(buildDetailLedger(db(), info, {march, "1001", "1002", false}).rows);
+    };
+    for (const char* name : {"mxz", "mxz1", "oldmxz", "oldmxz1", "rjz"}) resultSets[name] = book;
+    resultSets["zflz"] = [&] {
+        return generalLedgerData(buildGeneralLedger(db(), info, {march, "1001", "1002"}).rows);
+    };
+    for (const char* name : {"kmye", "kmye1"})
+        resultSets[name] = [&] {
+            return balanceTableData(buildBalanceTable(db(), info, {march, "1001", "1002", false}));
+        };
+    resultSets["phb"] = [&] { return trialBalanceData(trialBalance(db(), info, march.year, march.firstMonth, 1)); };
+    resultSets["kmhz"] = [&] {
+        return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
     };
     storeVoucher();
     for (const PrintSource& source : printSources()) {

@@ -1,0 +1,22 @@
+#pragma once
+// The books as result sets, for their grids, print layouts and spreadsheet
+// exports (fields of core/ledgerdb/book_columns.h).
+
+#include <vector>
+
+#include "core/books/account_book.h"
+#include "core/books/balance_table.h"
+#include "core/books/general_ledger.h"
+#include "core/books/summary_reports.h"
+#include "core/ledgerdb/data_table.h"
+
+namespace chenglan {
+
+DataTable bookData(const std::vector<BookRow>& rows);
+DataTable generalLedgerData(const std::vector<GeneralLedgerRow>& rows);
+// The rows, then the grand total.
+DataTable balanceTableData(const BalanceTable& table);
+DataTable trialBalanceData(const TrialBalance& table);
+DataTable accountSummaryData(const std::vector<AccountSummaryRow>& rows);
+
+}  // namespace chenglan

@@ -1,0 +1,22 @@
+#pragma once
+// The fields of the books' result sets, as their grids, print layouts and
+// spreadsheet exports name and caption them.
+
+#include <vector>
+
+#include "core/ledgerdb/data_table.h"
+
+namespace chenglan {
+
+// Detail ledgers and journals (one book table for many accounts).
+std::vector<DataColumn> bookColumns();
+// The general ledger.
+std::vector<DataColumn> generalLedgerColumns();
+// The account balance table.
+std::vector<DataColumn> balanceTableColumns();
+// The trial balance.
+std::vector<DataColumn> trialBalanceColumns();
+// The account summary.
+std::vector<DataColumn> accountSummaryColumns();
+
+}  // namespace chenglan
