@@ -24,6 +24,23 @@ std::vector<PrintSource> buildSources() {
           {"fx", "方向", CellKind::Text},
           {"fzhs", "辅助核算", CellKind::Text},
           {"lb", "科目类别", CellKind::Text}}},
+        {"pzsh",
+         "凭证审核",
+         "会计凭证复核",
+         {{"kjnf", "年度", CellKind::Integer},
+          {"kjyf", "月份", CellKind::Integer},
+          {"rq", "日期", CellKind::Date},
+          {"pzbh", "凭证号", CellKind::Integer},
+          {"fhbz", "审核", CellKind::Text},
+          {"jzbz", "登帐", CellKind::Text},
+          {"itembm", "科目编码", CellKind::Text},
+          {"kmmc", "科目名称", CellKind::Text},
+          {"pzzy", "摘要", CellKind::Text},
+          {"jfje", "借方金额", CellKind::Money},
+          {"dfje", "贷方金额", CellKind::Money},
+          {"zd", "制单", CellKind::Text},
+          {"yl4", "借方数量", CellKind::Real},
+          {"yl5", "贷方数量", CellKind::Real}}},
     };
 }
 

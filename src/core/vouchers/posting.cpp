@@ -1,0 +1,290 @@
+#include "core/vouchers/posting.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/ledgerdb/database.h"
+#include "core/ledgerdb/money.h"
+#include "core/ledgerdb/period_status.h"
+#include "core/shell/account_set_info.h"
+#include "core/shell/operation_log.h"
+
+namespace chenglan {
+namespace {
+
+struct MonthSums {
+    Money debit, credit, foreignDebit, foreignCredit;
+
+    MonthSums& operator+=(const MonthSums& o) {
+        debit += o.debit;
+        credit += o.credit;
+        foreignDebit += o.foreignDebit;
+        foreignCredit += o.foreignCredit;
+        return *this;
+    }
+};
+
+// What the lines of one account bring to the month.
+struct AccountLines {
+    MonthSums sums;
+    double debitQuantity = 0, creditQuantity = 0;
+    bool quantity = false;  // some line carries a quantity
+};
+
+// The month's columns of one accountcount row, as stored.
+struct StoredRow {
+    MonthSums month;
+    double balance = 0;  // yl5
+};
+
+PostingResult finished(PostingStatus status, std::string message, const char* caption,
+                       std::int64_t lines = 0) {
+    const bool ok = status == PostingStatus::Done;
+    PostingResult r;
+    r.status = status;
+    r.outcome = ok ? Outcome::success(std::move(message)) : Outcome::failure(std::move(message));
+    r.caption = caption;
+    r.lines = lines;
+    return r;
+}
+
+void tick(const PostingProgress& progress, int percent) {
+    if (progress) progress(percent);
+}
+
+// Share of the reading phase done, within 0..span percent.
+int readShare(std::int64_t done, std::int64_t total, int span) {
+    if (total <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>(span, done * span / total));
+}
+
+std::unordered_map<std::string, int> chartDirections(Database& db) {
+    std::unordered_map<std::string, int> out;
+    Statement st = db.prepare("SELECT itembm, jhd FROM iteminfo");
+    while (st.step()) out.emplace(st.text(0), st.integer(1));
+    return out;
+}
+
+std::int64_t monthLineCount(Database& db, int year, int month) {
+    return db.queryInt("SELECT count(*) FROM account WHERE kjnf = ?1 AND kjyf = ?2", year, month)
+        .value_or(0);
+}
+
+bool yearHasFigures(Database& db, int year) {
+    return db.queryInt("SELECT 1 FROM accountcount WHERE kjnf = ? LIMIT 1", year).has_value();
+}
+
+std::unordered_map<std::string, StoredRow> loadYearRows(Database& db, int year, int month) {
+    Statement st = db.prepare(fmt::format(
+        "SELECT itembm, jf{0}, df{0}, wbjf{0}, wbdf{0}, yl5 FROM accountcount WHERE kjnf = ?",
+        month));
+    st.bind(1, year);
+    std::unordered_map<std::string, StoredRow> rows;
+    while (st.step()) {
+        StoredRow r;
+        r.month = {st.money(1), st.money(2), st.money(3), st.money(4)};
+        r.balance = st.real(5);
+        rows.emplace(st.text(0), r);
+    }
+    return rows;
+}
+
+class LineRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+std::string noYearFiguresMessage(int year) {
+    return "总账没有打开,因为" + std::to_string(year - 1) + "年度没有进行结账!";
+}
+
+PostingContext PostingContext::fromSession(Database& db, const Session& session,
+                                           ErrorSink onError) {
+    return {db,
+            session.operatorName,
+            session.info.currentYear,
+            session.info.currentMonth,
+            session.info.postUnreviewedAllowed,
+            session.info.codes(),
+            std::move(onError)};
+}
+
+PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
+    Database& db = ctx.db;
+    const int year = ctx.year, month = ctx.month;
+    if (month < 1 || month > 12) throw std::invalid_argument("posting month out of range");
+    tick(progress, 0);
+    if (isMonthClosed(db, year, month, ctx.onError))
+        return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
+    std::int64_t posted = 0;
+    try {
+        Transaction tx(db);
+        const auto directions = chartDirections(db);
+        const std::int64_t estimate = monthLineCount(db, year, month);
+
+        // The lines, summed per account.
+        std::unordered_map<std::string, AccountLines> perAccount;
+        Statement st = db.prepare(
+            "SELECT itembm, jfje, dfje, wbjf, yl4, yl5, pzbh, pzfl FROM account WHERE kjnf = ?1 "
+            "AND kjyf = ?2 AND jzbz = 0 AND (?3 OR fhbz = 1)");
+        st.bindAll(year, month, ctx.postUnreviewedAllowed);
+        while (st.step()) {
+            std::string code = st.text(0);
+            if (!directions.contains(code))
+                throw LineRefused(fmt::format("凭证{}-{}-{}第{}行的科目{}不在科目表中", year, month,
+                                              st.integer(6), st.integer(7), code));
+            AccountLines& a = perAccount[std::move(code)];
+            const Money debit = st.money(1);
+            a.sums.debit += debit;
+            a.sums.credit += st.money(2);
+            (debit.isZero() ? a.sums.foreignCredit : a.sums.foreignDebit) += st.money(3);
+            const double dq = st.real(4), cq = st.real(5);
+            if (dq != 0 || cq != 0) {
+                a.debitQuantity += dq;
+                a.creditQuantity += cq;
+                a.quantity = true;
+            }
+            if (++posted % 16384 == 0) tick(progress, readShare(posted, estimate, 60));
+        }
+        if (posted == 0) return finished(PostingStatus::Nothing, {}, kCaptionInfo);
+
+        auto rows = loadYearRows(db, year, month);
+        if (rows.empty())
+            return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
+        tick(progress, 65);
+
+        // Each account and every ancestor.
+        std::unordered_map<std::string, MonthSums> touched;
+        for (const auto& [code, a] : perAccount)
+            for (std::string c = code; !c.empty(); c = ctx.codes.parentOf(c)) touched[c] += a.sums;
+
+        const std::string columns = fmt::format("jf{0} = ?1, df{0} = ?2, wbjf{0} = ?3, wbdf{0} = ?4",
+                                                month);
+        Statement update = db.prepare("UPDATE accountcount SET " + columns +
+                                      " WHERE kjnf = ?5 AND itembm = ?6");
+        Statement insert = db.prepare(fmt::format(
+            "INSERT INTO accountcount (jf{0}, df{0}, wbjf{0}, wbdf{0}, kjnf, itembm) VALUES (?1, "
+            "?2, ?3, ?4, ?5, ?6)",
+            month));
+        for (const auto& [code, add] : touched) {
+            auto it = rows.find(code);
+            const bool stored = it != rows.end();
+            MonthSums total = stored ? it->second.month : MonthSums{};
+            total += add;
+            Statement& write = stored ? update : insert;
+            write.reset();
+            write.bindAll(total.debit, total.credit, total.foreignDebit, total.foreignCredit, year,
+                          code);
+            write.run();
+        }
+        tick(progress, 70);
+
+        // The quantity balance of the line's own account only.
+        Statement balance =
+            db.prepare("UPDATE accountcount SET yl5 = ?1 WHERE kjnf = ?2 AND itembm = ?3");
+        for (const auto& [code, a] : perAccount) {
+            if (!a.quantity) continue;
+            auto it = rows.find(code);
+            const double old = it == rows.end() ? 0.0 : it->second.balance;
+            balance.reset();
+            balance
+                .bindAll(dealCount(directions.at(code), true, old, a.creditQuantity,
+                                   a.debitQuantity),
+                         year, code)
+                .run();
+        }
+
+        db.execute(
+            "UPDATE account SET jzbz = 1, jz = ?4 WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 0 AND "
+            "(?3 OR fhbz = 1)",
+            year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
+        if (db.changes() != posted)
+            throw std::runtime_error(fmt::format("登帐时读到{}行,标记了{}行", posted, db.changes()));
+        tx.commit();
+    } catch (const std::exception& e) {
+        report(ctx.onError, std::string("登帐失败!") + e.what());
+        PostingResult r = finished(PostingStatus::Failed, kMsgPostingFailed, kCaptionError);
+        r.detail = e.what();
+        return r;
+    }
+    tick(progress, 100);
+    appendOperationLog(db, ctx.operatorName,
+                       fmt::format("{}-{}登帐成功!登帐数量:{}", year, month, posted));
+    return finished(PostingStatus::Done, kMsgPosted, kCaptionInfo, posted);
+}
+
+PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) {
+    Database& db = ctx.db;
+    const int year = ctx.year, month = ctx.month;
+    if (month < 1 || month > 12) throw std::invalid_argument("posting month out of range");
+    tick(progress, 0);
+    if (isMonthClosed(db, year, month, ctx.onError))
+        return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
+    std::int64_t lines = 0;
+    try {
+        Transaction tx(db);
+        const auto directions = chartDirections(db);
+        const std::int64_t estimate = monthLineCount(db, year, month);
+        std::unordered_map<std::string, AccountLines> quantities;
+        Statement st = db.prepare(
+            "SELECT itembm, yl4, yl5 FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1");
+        st.bindAll(year, month);
+        while (st.step()) {
+            const double dq = st.real(1), cq = st.real(2);
+            if (dq != 0 || cq != 0) {
+                AccountLines& a = quantities[st.text(0)];
+                a.debitQuantity += dq;
+                a.creditQuantity += cq;
+                a.quantity = true;
+            }
+            if (++lines % 16384 == 0) tick(progress, readShare(lines, estimate, 50));
+        }
+        if (lines == 0) return finished(PostingStatus::Refused, kMsgNothingToUnpost, kCaptionInfo);
+        if (!yearHasFigures(db, year))
+            return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
+
+        // Quantities of accounts with a row; an account gone from the chart
+        // has no direction to undo by and keeps its balance.
+        const auto rows = loadYearRows(db, year, month);
+        Statement balance =
+            db.prepare("UPDATE accountcount SET yl5 = ?1 WHERE kjnf = ?2 AND itembm = ?3");
+        for (const auto& [code, a] : quantities) {
+            auto row = rows.find(code);
+            auto dir = directions.find(code);
+            if (row == rows.end() || dir == directions.end()) continue;
+            balance.reset();
+            balance
+                .bindAll(dealCount(dir->second, false, row->second.balance, a.creditQuantity,
+                                   a.debitQuantity),
+                         year, code)
+                .run();
+        }
+        tick(progress, 60);
+        db.execute(fmt::format("UPDATE accountcount SET jf{0} = 0, df{0} = 0, wbjf{0} = 0, "
+                               "wbdf{0} = 0 WHERE kjnf = ?",
+                               month),
+                   year);
+        tick(progress, 65);
+        db.execute(
+            "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1", year,
+            month);
+        if (db.changes() != lines)
+            throw std::runtime_error(fmt::format("反登帐时读到{}行,恢复了{}行", lines, db.changes()));
+        tx.commit();
+    } catch (const std::exception& e) {
+        report(ctx.onError, std::string("Tfjz.Button1Click--") + e.what());
+        PostingResult r = finished(PostingStatus::Failed, kMsgUnpostingFailed, kCaptionError);
+        r.detail = e.what();
+        return r;
+    }
+    tick(progress, 100);
+    appendOperationLog(db, ctx.operatorName,
+                       fmt::format("反登帐成功:{}-{}反登帐数量:{}", year, month, lines));
+    return finished(PostingStatus::Done, kMsgUnposted, kCaptionInfo, lines);
+}
+
+}  // namespace chenglan
