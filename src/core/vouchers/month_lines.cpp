@@ -55,9 +55,10 @@ std::vector<MonthLine> listMonthLines(Database& db, const CodeStructure& codes, 
         if (it == shown.end()) {
             const std::string own = nameOf(l.code);
             const auto levelOne = l.code.substr(0, static_cast<std::size_t>(codes.lengthOf(1)));
-            it = shown.emplace(l.code, own.empty() ? std::string()
-                                                   : listedAccountName(codes, l.code, own,
-                                                                       nameOf(levelOne)))
+            it = shown
+                     .emplace(l.code, own.empty()
+                                          ? std::string()
+                                          : listedAccountName(codes, l.code, own, nameOf(levelOne)))
                      .first;
         }
         l.accountName = it->second;

@@ -162,10 +162,10 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
         for (const auto& [code, a] : perAccount)
             for (std::string c = code; !c.empty(); c = ctx.codes.parentOf(c)) touched[c] += a.sums;
 
-        const std::string columns = fmt::format("jf{0} = ?1, df{0} = ?2, wbjf{0} = ?3, wbdf{0} = ?4",
-                                                month);
-        Statement update = db.prepare("UPDATE accountcount SET " + columns +
-                                      " WHERE kjnf = ?5 AND itembm = ?6");
+        const std::string columns =
+            fmt::format("jf{0} = ?1, df{0} = ?2, wbjf{0} = ?3, wbdf{0} = ?4", month);
+        Statement update =
+            db.prepare("UPDATE accountcount SET " + columns + " WHERE kjnf = ?5 AND itembm = ?6");
         Statement insert = db.prepare(fmt::format(
             "INSERT INTO accountcount (jf{0}, df{0}, wbjf{0}, wbdf{0}, kjnf, itembm) VALUES (?1, "
             "?2, ?3, ?4, ?5, ?6)",
@@ -192,9 +192,9 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
             const double old = it == rows.end() ? 0.0 : it->second.balance;
             balance.reset();
             balance
-                .bindAll(dealCount(directions.at(code), true, old, a.creditQuantity,
-                                   a.debitQuantity),
-                         year, code)
+                .bindAll(
+                    dealCount(directions.at(code), true, old, a.creditQuantity, a.debitQuantity),
+                    year, code)
                 .run();
         }
 
@@ -203,7 +203,8 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
             "(?3 OR fhbz = 1)",
             year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
         if (db.changes() != posted)
-            throw std::runtime_error(fmt::format("登帐时读到{}行,标记了{}行", posted, db.changes()));
+            throw std::runtime_error(
+                fmt::format("登帐时读到{}行,标记了{}行", posted, db.changes()));
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("登帐失败!") + e.what());
@@ -273,7 +274,8 @@ PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) 
             "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1", year,
             month);
         if (db.changes() != lines)
-            throw std::runtime_error(fmt::format("反登帐时读到{}行,恢复了{}行", lines, db.changes()));
+            throw std::runtime_error(
+                fmt::format("反登帐时读到{}行,恢复了{}行", lines, db.changes()));
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("Tfjz.Button1Click--") + e.what());

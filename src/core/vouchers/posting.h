@@ -45,13 +45,12 @@ using PostingProgress = std::function<void(int percent)>;
 struct PostingContext {
     Database& db;
     std::string operatorName;
-    int year = 0, month = 0;              // the session's accounting month
+    int year = 0, month = 0;             // the session's accounting month
     bool postUnreviewedAllowed = false;  // ztxx bz5
     CodeStructure codes;
     ErrorSink onError;  // the error log
 
-    static PostingContext fromSession(Database& db, const Session& session,
-                                      ErrorSink onError = {});
+    static PostingContext fromSession(Database& db, const Session& session, ErrorSink onError = {});
 };
 
 enum class PostingStatus { Done, Nothing, Refused, Failed };

@@ -67,7 +67,8 @@ BatchReviewResult batchReview(ReviewContext& ctx, int year, int month) {
     try {
         Transaction tx(ctx.db);
         if (!ctx.sameReviewerAllowed)
-            r.skipped = static_cast<long>(ctx.db.queryInt(kOwnLines, year, month, self).value_or(0));
+            r.skipped =
+                static_cast<long>(ctx.db.queryInt(kOwnLines, year, month, self).value_or(0));
         ctx.db.execute(kMark, year, month, ctx.operatorName, ctx.sameReviewerAllowed, self);
         r.reviewed = ctx.db.changes();
         tx.commit();

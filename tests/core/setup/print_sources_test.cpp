@@ -15,6 +15,8 @@
 #include "core/shell/log_table.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/temp_home.h"
+#include "core/vouchers/month_lines.h"
+#include "core/vouchers/voucher_store.h"
 
 namespace chenglan {
 namespace {
@@ -28,6 +30,15 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     const std::map<std::string, std::function<DataTable()>> resultSets = {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
         {kOperationLogSource, [this] { return operationLogTable(listOperationLog(db())); }},
+        {kReviewListSource,
+         [this] {
+             VoucherLine l;
+             l.code = "1002";
+             l.debit = Money::fromCents(100);
+             VoucherWriter(db()).insert({{2026, 1, 1}, "2026-01-05", 0, "张三", ""}, {l});
+             return reviewListTable(
+                 listMonthLines(db(), CodeStructure::read(db()), 2026, 1, {true, true}));
+         }},
     };
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);
