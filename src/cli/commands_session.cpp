@@ -73,6 +73,10 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "show", "会计凭证查询"},
     {"voucher", "list", "会计凭证查询"},
     {"voucher", "export", "会计凭证查询"},
+    {"voucher", "review", "会计凭证复核"},
+    {"voucher", "unreview", "反复核"},
+    {"voucher", "post", "凭证登帐"},
+    {"voucher", "unpost", "反登帐"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
 };
