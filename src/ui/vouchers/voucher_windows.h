@@ -5,7 +5,8 @@ namespace chenglan::ui {
 
 class MainWindow;
 
-// "外币种类设置 " and "会计凭证录入" (menu and navigator F1).
+// "外币种类设置 ", "会计凭证录入" (menu and navigator F1), "会计凭证复核" (F4),
+// "凭证登帐" (F5) and "反登帐".
 void installVoucherWindows(MainWindow& window);
 
 }  // namespace chenglan::ui
