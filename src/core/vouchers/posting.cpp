@@ -10,6 +10,7 @@
 #include "core/ledgerdb/period_status.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/operation_log.h"
+#include "core/vouchers/bulk_write.h"
 
 namespace chenglan {
 namespace {
@@ -54,22 +55,11 @@ void tick(const PostingProgress& progress, int percent) {
     if (progress) progress(percent);
 }
 
-// Share of the reading phase done, within 0..span percent.
-int readShare(std::int64_t done, std::int64_t total, int span) {
-    if (total <= 0) return 0;
-    return static_cast<int>(std::min<std::int64_t>(span, done * span / total));
-}
-
 std::unordered_map<std::string, int> chartDirections(Database& db) {
     std::unordered_map<std::string, int> out;
     Statement st = db.prepare("SELECT itembm, jhd FROM iteminfo");
     while (st.step()) out.emplace(st.text(0), st.integer(1));
     return out;
-}
-
-std::int64_t monthLineCount(Database& db, int year, int month) {
-    return db.queryInt("SELECT count(*) FROM account WHERE kjnf = ?1 AND kjyf = ?2", year, month)
-        .value_or(0);
 }
 
 bool yearHasFigures(Database& db, int year) {
@@ -122,16 +112,17 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
         return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
     std::int64_t posted = 0;
     try {
+        BulkWriteCache cache(db);
         Transaction tx(db);
         const auto directions = chartDirections(db);
-        const std::int64_t estimate = monthLineCount(db, year, month);
 
-        // The lines, summed per account.
+        // The lines are marked and read back in one pass, summed per account.
         std::unordered_map<std::string, AccountLines> perAccount;
         Statement st = db.prepare(
-            "SELECT itembm, jfje, dfje, wbjf, yl4, yl5, pzbh, pzfl FROM account WHERE kjnf = ?1 "
-            "AND kjyf = ?2 AND jzbz = 0 AND (?3 OR fhbz = 1)");
-        st.bindAll(year, month, ctx.postUnreviewedAllowed);
+            "UPDATE account SET jzbz = 1, jz = ?4 WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 0 AND "
+            "(?3 OR fhbz = 1) RETURNING itembm, jfje, dfje, wbjf, yl4, yl5, pzbh, pzfl");
+        st.bindAll(year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
+        tick(progress, 5);
         while (st.step()) {
             std::string code = st.text(0);
             if (!directions.contains(code))
@@ -148,8 +139,9 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
                 a.creditQuantity += cq;
                 a.quantity = true;
             }
-            if (++posted % 16384 == 0) tick(progress, readShare(posted, estimate, 60));
+            ++posted;
         }
+        tick(progress, 60);
         if (posted == 0) return finished(PostingStatus::Nothing, {}, kCaptionInfo);
 
         auto rows = loadYearRows(db, year, month);
@@ -198,13 +190,6 @@ PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
                 .run();
         }
 
-        db.execute(
-            "UPDATE account SET jzbz = 1, jz = ?4 WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 0 AND "
-            "(?3 OR fhbz = 1)",
-            year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
-        if (db.changes() != posted)
-            throw std::runtime_error(
-                fmt::format("登帐时读到{}行,标记了{}行", posted, db.changes()));
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("登帐失败!") + e.what());
@@ -227,13 +212,16 @@ PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) 
         return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
     std::int64_t lines = 0;
     try {
+        BulkWriteCache cache(db);
         Transaction tx(db);
         const auto directions = chartDirections(db);
-        const std::int64_t estimate = monthLineCount(db, year, month);
+        // The lines are taken back and read in one pass: only quantities matter.
         std::unordered_map<std::string, AccountLines> quantities;
         Statement st = db.prepare(
-            "SELECT itembm, yl4, yl5 FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1");
+            "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1 "
+            "RETURNING itembm, yl4, yl5");
         st.bindAll(year, month);
+        tick(progress, 5);
         while (st.step()) {
             const double dq = st.real(1), cq = st.real(2);
             if (dq != 0 || cq != 0) {
@@ -242,8 +230,9 @@ PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) 
                 a.creditQuantity += cq;
                 a.quantity = true;
             }
-            if (++lines % 16384 == 0) tick(progress, readShare(lines, estimate, 50));
+            ++lines;
         }
+        tick(progress, 60);
         if (lines == 0) return finished(PostingStatus::Refused, kMsgNothingToUnpost, kCaptionInfo);
         if (!yearHasFigures(db, year))
             return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
@@ -264,18 +253,12 @@ PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) 
                          year, code)
                 .run();
         }
-        tick(progress, 60);
+        tick(progress, 70);
         db.execute(fmt::format("UPDATE accountcount SET jf{0} = 0, df{0} = 0, wbjf{0} = 0, "
                                "wbdf{0} = 0 WHERE kjnf = ?",
                                month),
                    year);
-        tick(progress, 65);
-        db.execute(
-            "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1", year,
-            month);
-        if (db.changes() != lines)
-            throw std::runtime_error(
-                fmt::format("反登帐时读到{}行,恢复了{}行", lines, db.changes()));
+        tick(progress, 80);
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("Tfjz.Button1Click--") + e.what());

@@ -4,6 +4,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/shell/account_set_info.h"
+#include "core/vouchers/bulk_write.h"
 #include "core/vouchers/voucher_entry.h"
 #include "core/vouchers/voucher_store.h"
 
@@ -65,6 +66,7 @@ BatchReviewResult batchReview(ReviewContext& ctx, int year, int month) {
     BatchReviewResult r;
     const std::string self = trimBlanks(ctx.operatorName);
     try {
+        BulkWriteCache cache(ctx.db);
         Transaction tx(ctx.db);
         if (!ctx.sameReviewerAllowed)
             r.skipped =

@@ -166,8 +166,12 @@ TEST_F(PostingTest, AnyFailureLeavesTheWholeMonthAsItWas) {
          "登帐失败!凭证2026-3-9第1行的科目9999不在科目表中"},
         {"a total leaves the amount range",
          "UPDATE accountcount SET jf3 = 9223372036854775000 WHERE itembm = '1002'", "登帐失败!"},
-        {"marking the lines fails after the figures were written",
+        {"marking a line fails",
          "CREATE TRIGGER refuse_mark BEFORE UPDATE OF jzbz ON account WHEN NEW.pzbh = 2 "
+         "BEGIN SELECT RAISE(ABORT, 'disk gone'); END",
+         "登帐失败!"},
+        {"writing a figure fails after the lines were marked",
+         "CREATE TRIGGER refuse_figure BEFORE UPDATE ON accountcount WHEN NEW.itembm = '5001' "
          "BEGIN SELECT RAISE(ABORT, 'disk gone'); END",
          "登帐失败!"},
     };
