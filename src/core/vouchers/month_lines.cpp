@@ -102,20 +102,13 @@ DataTable reviewListTable(const std::vector<MonthLine>& lines) {
 }
 
 DataTable postingListTable(const std::vector<MonthLine>& lines) {
-    DataTable t{{{"kjnf", "年度", CellKind::Integer},
-                 {"kjyf", "月份", CellKind::Integer},
-                 {"rq", "日期", CellKind::Date},
-                 {"pzbh", "凭证号", CellKind::Integer},
-                 {"fhbz", "审核", CellKind::Text},
-                 {"jzbz", "登帐", CellKind::Text},
-                 {"itembm", "科目编码", CellKind::Text},
-                 {"kmmc", "科目名称", CellKind::Text},
-                 {"pzzy", "摘要", CellKind::Text},
-                 {"jfje", "借方金额", CellKind::Money},
-                 {"yl4", "借方数量", CellKind::Real},
-                 {"dfje", "贷方金额", CellKind::Money},
-                 {"yl5", "贷方数量", CellKind::Real}},
-                {}};
+    // The review list's columns, each quantity beside its amount, no maker.
+    const PrintSource& review = *findPrintSource(kReviewListSource);
+    DataTable t;
+    for (const char* field : {"kjnf", "kjyf", "rq", "pzbh", "fhbz", "jzbz", "itembm", "kmmc",
+                              "pzzy", "jfje", "yl4", "dfje", "yl5"})
+        for (const DataColumn& c : review.columns)
+            if (c.name == field) t.columns.push_back(c);
     t.rows.reserve(lines.size());
     for (const MonthLine& l : lines) {
         std::vector<Cell> row;

@@ -32,6 +32,13 @@ struct AccountLines {
     MonthSums sums;
     double debitQuantity = 0, creditQuantity = 0;
     bool quantity = false;  // some line carries a quantity
+
+    void addQuantity(double debit, double credit) {
+        if (debit == 0 && credit == 0) return;
+        debitQuantity += debit;
+        creditQuantity += credit;
+        quantity = true;
+    }
 };
 
 // The month's columns of one accountcount row, as stored.
@@ -81,6 +88,11 @@ std::unordered_map<std::string, StoredRow> loadYearRows(Database& db, int year, 
     return rows;
 }
 
+void writeBalance(Database& db, int year, const std::string& code, double balance) {
+    db.execute("UPDATE accountcount SET yl5 = ?1 WHERE kjnf = ?2 AND itembm = ?3", balance, year,
+               code);
+}
+
 class LineRefused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -103,173 +115,162 @@ PostingContext PostingContext::fromSession(Database& db, const Session& session,
             std::move(onError)};
 }
 
-PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
-    Database& db = ctx.db;
-    const int year = ctx.year, month = ctx.month;
-    if (month < 1 || month > 12) throw std::invalid_argument("posting month out of range");
+namespace {
+
+// What both directions share: the month's gate, then `work` in one
+// transaction with a page cache that holds the month's changes. Only a Done
+// result is committed; an exception rolls back, goes to the error log after
+// `tag` and is answered with `failure`.
+template <typename Work>
+PostingResult runMonth(PostingContext& ctx, const PostingProgress& progress, const char* tag,
+                       const char* failure, Work work) {
+    if (ctx.month < 1 || ctx.month > 12) throw std::invalid_argument("month out of range");
     tick(progress, 0);
-    if (isMonthClosed(db, year, month, ctx.onError))
+    if (isMonthClosed(ctx.db, ctx.year, ctx.month, ctx.onError))
         return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
-    std::int64_t posted = 0;
+    PostingResult r;
     try {
-        BulkWriteCache cache(db);
-        Transaction tx(db);
-        const auto directions = chartDirections(db);
-
-        // The lines are marked and read back in one pass, summed per account.
-        std::unordered_map<std::string, AccountLines> perAccount;
-        Statement st = db.prepare(
-            "UPDATE account SET jzbz = 1, jz = ?4 WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 0 AND "
-            "(?3 OR fhbz = 1) RETURNING itembm, jfje, dfje, wbjf, yl4, yl5, pzbh, pzfl");
-        st.bindAll(year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
-        tick(progress, 5);
-        while (st.step()) {
-            std::string code = st.text(0);
-            if (!directions.contains(code))
-                throw LineRefused(fmt::format("凭证{}-{}-{}第{}行的科目{}不在科目表中", year, month,
-                                              st.integer(6), st.integer(7), code));
-            AccountLines& a = perAccount[std::move(code)];
-            const Money debit = st.money(1);
-            a.sums.debit += debit;
-            a.sums.credit += st.money(2);
-            (debit.isZero() ? a.sums.foreignCredit : a.sums.foreignDebit) += st.money(3);
-            const double dq = st.real(4), cq = st.real(5);
-            if (dq != 0 || cq != 0) {
-                a.debitQuantity += dq;
-                a.creditQuantity += cq;
-                a.quantity = true;
-            }
-            ++posted;
-        }
-        tick(progress, 60);
-        if (posted == 0) return finished(PostingStatus::Nothing, {}, kCaptionInfo);
-
-        auto rows = loadYearRows(db, year, month);
-        if (rows.empty())
-            return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
-        tick(progress, 65);
-
-        // Each account and every ancestor.
-        std::unordered_map<std::string, MonthSums> touched;
-        for (const auto& [code, a] : perAccount)
-            for (std::string c = code; !c.empty(); c = ctx.codes.parentOf(c)) touched[c] += a.sums;
-
-        const std::string columns =
-            fmt::format("jf{0} = ?1, df{0} = ?2, wbjf{0} = ?3, wbdf{0} = ?4", month);
-        Statement update =
-            db.prepare("UPDATE accountcount SET " + columns + " WHERE kjnf = ?5 AND itembm = ?6");
-        Statement insert = db.prepare(fmt::format(
-            "INSERT INTO accountcount (jf{0}, df{0}, wbjf{0}, wbdf{0}, kjnf, itembm) VALUES (?1, "
-            "?2, ?3, ?4, ?5, ?6)",
-            month));
-        for (const auto& [code, add] : touched) {
-            auto it = rows.find(code);
-            const bool stored = it != rows.end();
-            MonthSums total = stored ? it->second.month : MonthSums{};
-            total += add;
-            Statement& write = stored ? update : insert;
-            write.reset();
-            write.bindAll(total.debit, total.credit, total.foreignDebit, total.foreignCredit, year,
-                          code);
-            write.run();
-        }
-        tick(progress, 70);
-
-        // The quantity balance of the line's own account only.
-        Statement balance =
-            db.prepare("UPDATE accountcount SET yl5 = ?1 WHERE kjnf = ?2 AND itembm = ?3");
-        for (const auto& [code, a] : perAccount) {
-            if (!a.quantity) continue;
-            auto it = rows.find(code);
-            const double old = it == rows.end() ? 0.0 : it->second.balance;
-            balance.reset();
-            balance
-                .bindAll(
-                    dealCount(directions.at(code), true, old, a.creditQuantity, a.debitQuantity),
-                    year, code)
-                .run();
-        }
-
+        BulkWriteCache cache(ctx.db);
+        Transaction tx(ctx.db);
+        r = work(chartDirections(ctx.db));
+        if (!r.done()) return r;
         tx.commit();
     } catch (const std::exception& e) {
-        report(ctx.onError, std::string("登帐失败!") + e.what());
-        PostingResult r = finished(PostingStatus::Failed, kMsgPostingFailed, kCaptionError);
+        report(ctx.onError, tag + std::string(e.what()));
+        r = finished(PostingStatus::Failed, failure, kCaptionError);
         r.detail = e.what();
         return r;
     }
     tick(progress, 100);
-    appendOperationLog(db, ctx.operatorName,
-                       fmt::format("{}-{}登帐成功!登帐数量:{}", year, month, posted));
-    return finished(PostingStatus::Done, kMsgPosted, kCaptionInfo, posted);
+    return r;
+}
+
+}  // namespace
+
+PostingResult postMonth(PostingContext& ctx, const PostingProgress& progress) {
+    Database& db = ctx.db;
+    const int year = ctx.year, month = ctx.month;
+    PostingResult r =
+        runMonth(ctx, progress, "登帐失败!", kMsgPostingFailed, [&](const auto& directions) {
+            // The lines are marked and read back in one pass, summed per account.
+            std::unordered_map<std::string, AccountLines> perAccount;
+            std::int64_t posted = 0;
+            Statement st = db.prepare(
+                "UPDATE account SET jzbz = 1, jz = ?4 WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 0 "
+                "AND "
+                "(?3 OR fhbz = 1) RETURNING itembm, jfje, dfje, wbjf, yl4, yl5, pzbh, pzfl");
+            st.bindAll(year, month, ctx.postUnreviewedAllowed, ctx.operatorName);
+            tick(progress, 5);
+            while (st.step()) {
+                std::string code = st.text(0);
+                if (!directions.contains(code))
+                    throw LineRefused(fmt::format("凭证{}-{}-{}第{}行的科目{}不在科目表中", year,
+                                                  month, st.integer(6), st.integer(7), code));
+                AccountLines& a = perAccount[std::move(code)];
+                const Money debit = st.money(1);
+                a.sums.debit += debit;
+                a.sums.credit += st.money(2);
+                (debit.isZero() ? a.sums.foreignCredit : a.sums.foreignDebit) += st.money(3);
+                a.addQuantity(st.real(4), st.real(5));
+                ++posted;
+            }
+            tick(progress, 60);
+            if (posted == 0) return finished(PostingStatus::Nothing, {}, kCaptionInfo);
+
+            const auto rows = loadYearRows(db, year, month);
+            if (rows.empty())
+                return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
+
+            // Each account and every ancestor.
+            std::unordered_map<std::string, MonthSums> touched;
+            for (const auto& [code, a] : perAccount)
+                for (std::string c = code; !c.empty(); c = ctx.codes.parentOf(c))
+                    touched[c] += a.sums;
+            Statement update = db.prepare(fmt::format(
+                "UPDATE accountcount SET jf{0} = ?1, df{0} = ?2, wbjf{0} = ?3, wbdf{0} = ?4 WHERE "
+                "kjnf = ?5 AND itembm = ?6",
+                month));
+            Statement insert =
+                db.prepare(fmt::format("INSERT INTO accountcount (jf{0}, df{0}, wbjf{0}, wbdf{0}, "
+                                       "kjnf, itembm) VALUES (?1, "
+                                       "?2, ?3, ?4, ?5, ?6)",
+                                       month));
+            for (const auto& [code, add] : touched) {
+                auto it = rows.find(code);
+                const bool stored = it != rows.end();
+                MonthSums total = stored ? it->second.month : MonthSums{};
+                total += add;
+                Statement& write = stored ? update : insert;
+                write.reset();
+                write.bindAll(total.debit, total.credit, total.foreignDebit, total.foreignCredit,
+                              year, code);
+                write.run();
+            }
+            tick(progress, 70);
+
+            // The quantity balance of the line's own account only.
+            for (const auto& [code, a] : perAccount) {
+                if (!a.quantity) continue;
+                auto it = rows.find(code);
+                writeBalance(db, year, code,
+                             dealCount(directions.at(code), true,
+                                       it == rows.end() ? 0.0 : it->second.balance,
+                                       a.creditQuantity, a.debitQuantity));
+            }
+            return finished(PostingStatus::Done, kMsgPosted, kCaptionInfo, posted);
+        });
+    if (r.done())
+        appendOperationLog(db, ctx.operatorName,
+                           fmt::format("{}-{}登帐成功!登帐数量:{}", year, month, r.lines));
+    return r;
 }
 
 PostingResult unpostMonth(PostingContext& ctx, const PostingProgress& progress) {
     Database& db = ctx.db;
     const int year = ctx.year, month = ctx.month;
-    if (month < 1 || month > 12) throw std::invalid_argument("posting month out of range");
-    tick(progress, 0);
-    if (isMonthClosed(db, year, month, ctx.onError))
-        return finished(PostingStatus::Refused, kMsgMonthClosedPosting, kCaptionInfo);
-    std::int64_t lines = 0;
-    try {
-        BulkWriteCache cache(db);
-        Transaction tx(db);
-        const auto directions = chartDirections(db);
-        // The lines are taken back and read in one pass: only quantities matter.
-        std::unordered_map<std::string, AccountLines> quantities;
-        Statement st = db.prepare(
-            "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1 "
-            "RETURNING itembm, yl4, yl5");
-        st.bindAll(year, month);
-        tick(progress, 5);
-        while (st.step()) {
-            const double dq = st.real(1), cq = st.real(2);
-            if (dq != 0 || cq != 0) {
-                AccountLines& a = quantities[st.text(0)];
-                a.debitQuantity += dq;
-                a.creditQuantity += cq;
-                a.quantity = true;
+    PostingResult r = runMonth(
+        ctx, progress, "Tfjz.Button1Click--", kMsgUnpostingFailed, [&](const auto& directions) {
+            // The lines are taken back and read in one pass: only quantities matter.
+            std::unordered_map<std::string, AccountLines> quantities;
+            std::int64_t lines = 0;
+            Statement st = db.prepare(
+                "UPDATE account SET jzbz = 0, jz = '' WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz = 1 "
+                "RETURNING itembm, yl4, yl5");
+            st.bindAll(year, month);
+            tick(progress, 5);
+            while (st.step()) {
+                const double dq = st.real(1), cq = st.real(2);
+                if (dq != 0 || cq != 0) quantities[st.text(0)].addQuantity(dq, cq);
+                ++lines;
             }
-            ++lines;
-        }
-        tick(progress, 60);
-        if (lines == 0) return finished(PostingStatus::Refused, kMsgNothingToUnpost, kCaptionInfo);
-        if (!yearHasFigures(db, year))
-            return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
+            tick(progress, 60);
+            if (lines == 0)
+                return finished(PostingStatus::Refused, kMsgNothingToUnpost, kCaptionInfo);
+            if (!yearHasFigures(db, year))
+                return finished(PostingStatus::Refused, noYearFiguresMessage(year), kCaptionError);
 
-        // Quantities of accounts with a row; an account gone from the chart
-        // has no direction to undo by and keeps its balance.
-        const auto rows = loadYearRows(db, year, month);
-        Statement balance =
-            db.prepare("UPDATE accountcount SET yl5 = ?1 WHERE kjnf = ?2 AND itembm = ?3");
-        for (const auto& [code, a] : quantities) {
-            auto row = rows.find(code);
-            auto dir = directions.find(code);
-            if (row == rows.end() || dir == directions.end()) continue;
-            balance.reset();
-            balance
-                .bindAll(dealCount(dir->second, false, row->second.balance, a.creditQuantity,
-                                   a.debitQuantity),
-                         year, code)
-                .run();
-        }
-        tick(progress, 70);
-        db.execute(fmt::format("UPDATE accountcount SET jf{0} = 0, df{0} = 0, wbjf{0} = 0, "
-                               "wbdf{0} = 0 WHERE kjnf = ?",
-                               month),
-                   year);
-        tick(progress, 80);
-        tx.commit();
-    } catch (const std::exception& e) {
-        report(ctx.onError, std::string("Tfjz.Button1Click--") + e.what());
-        PostingResult r = finished(PostingStatus::Failed, kMsgUnpostingFailed, kCaptionError);
-        r.detail = e.what();
-        return r;
-    }
-    tick(progress, 100);
-    appendOperationLog(db, ctx.operatorName,
-                       fmt::format("反登帐成功:{}-{}反登帐数量:{}", year, month, lines));
-    return finished(PostingStatus::Done, kMsgUnposted, kCaptionInfo, lines);
+            // Quantities of accounts with a row; an account gone from the chart
+            // has no direction to undo by and keeps its balance.
+            const auto rows = loadYearRows(db, year, month);
+            for (const auto& [code, a] : quantities) {
+                auto row = rows.find(code);
+                auto dir = directions.find(code);
+                if (row == rows.end() || dir == directions.end()) continue;
+                writeBalance(db, year, code,
+                             dealCount(dir->second, false, row->second.balance, a.creditQuantity,
+                                       a.debitQuantity));
+            }
+            tick(progress, 70);
+            db.execute(fmt::format("UPDATE accountcount SET jf{0} = 0, df{0} = 0, wbjf{0} = 0, "
+                                   "wbdf{0} = 0 WHERE kjnf = ?",
+                                   month),
+                       year);
+            return finished(PostingStatus::Done, kMsgUnposted, kCaptionInfo, lines);
+        });
+    if (r.done())
+        appendOperationLog(db, ctx.operatorName,
+                           fmt::format("反登帐成功:{}-{}反登帐数量:{}", year, month, r.lines));
+    return r;
 }
 
 }  // namespace chenglan

@@ -19,6 +19,7 @@
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/outcome.h"
+#include "core/shell/period_commands.h"
 
 namespace chenglan {
 
@@ -30,7 +31,8 @@ inline constexpr const char* kMsgPostingFailed = "登帐失败";
 inline constexpr const char* kMsgUnposted = "反登帐成功    ";
 inline constexpr const char* kMsgUnpostingFailed = "登帐失败   ";
 inline constexpr const char* kMsgNothingToUnpost = "没有找到要反登帐的凭证    ";
-inline constexpr const char* kMsgMonthClosedPosting = "此月份已经月结,请先反月结后在做此处理!";
+// Posting into a closed month is refused as reverse posting is.
+inline constexpr const char* kMsgMonthClosedPosting = kMsgMonthClosedUnpost;
 inline constexpr const char* kCaptionError = "错误信息";
 inline constexpr const char* kCaptionInfo = "提示信息";
 inline constexpr const char* kPostingListCaption = "以下是当前会计月份复核过未登帐的凭证：";

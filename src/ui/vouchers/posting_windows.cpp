@@ -10,8 +10,7 @@
 #include "core/shell/account_set_info.h"
 #include "core/vouchers/posting.h"
 #include "ui/ledgerdb/widget_helpers.h"
-#include "ui/vouchers/voucher_shading.h"
-#include "ui/vouchers/voucher_window.h"
+#include "ui/vouchers/voucher_line_lists.h"
 
 namespace chenglan::ui {
 namespace {
@@ -108,11 +107,9 @@ void PostingWindow::showVoucher() {
     const int row = view()->currentIndex().row();
     if (row < 0 || row >= static_cast<int>(lines_.size())) return;
     const VoucherKey key = lines_[static_cast<std::size_t>(row)].key;
-    VoucherWindow voucher(ui_, db_, session_, settings_, this);
-    if (!voucher.openStored(key, EntryMode::Change)) return;
-    if (beforeVoucherWindowShows) beforeVoucherWindowShows(voucher);
-    voucher.exec();
-    if (!voucher.vouchersChanged()) return;
+    if (!showListedVoucher(ui_, db_, session_, settings_, key, EntryMode::Change, this,
+                           beforeVoucherWindowShows))
+        return;
     reload();
     const int first = firstLineOf(lines_, key);
     if (first >= 0) view()->selectRow(first);

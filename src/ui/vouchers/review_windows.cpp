@@ -16,8 +16,7 @@
 #include "ui/ledgerdb/print_request.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
-#include "ui/vouchers/voucher_shading.h"
-#include "ui/vouchers/voucher_window.h"
+#include "ui/vouchers/voucher_line_lists.h"
 
 namespace chenglan::ui {
 namespace {
@@ -136,11 +135,9 @@ void ReviewListWindow::reviewCurrent() {
     const int row = view()->currentIndex().row();
     if (row < 0 || row >= static_cast<int>(lines_.size())) return;
     const VoucherKey key = lines_[static_cast<std::size_t>(row)].key;
-    VoucherWindow voucher(ui_, db_, session_, settings_, this);
-    if (!voucher.openStored(key, EntryMode::Review)) return;
-    if (beforeVoucherWindowShows) beforeVoucherWindowShows(voucher);
-    voucher.exec();
-    if (!voucher.vouchersChanged()) return;
+    if (!showListedVoucher(ui_, db_, session_, settings_, key, EntryMode::Review, this,
+                           beforeVoucherWindowShows))
+        return;
     reload();
     const int first = firstLineOf(lines_, key);
     if (first >= 0) view()->selectRow(first);
