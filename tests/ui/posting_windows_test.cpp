@@ -105,12 +105,17 @@ class PostingWindowsTest : public QObject {
         // The operator's own voucher is refused, another's is reviewed.
         for (int row : {2, 4}) {
             list.view()->selectRow(row);
+            list.view()->setCurrentIndex(list.view()->model()->index(row, 0));
             whenModal<VoucherWindow>([](VoucherWindow* voucher) {
                 QCOMPARE(voucher->draft().mode, EntryMode::Review);
                 button(voucher, QStringLiteral("复核(&F)"))->click();
                 voucher->reject();
             });
-            button(&list, QStringLiteral("单张审核&D"))->click();
+            // The button, or Enter on the line.
+            if (row == 2)
+                button(&list, QStringLiteral("单张审核&D"))->click();
+            else
+                QTest::keyClick(list.view(), Qt::Key_Return);
         }
         QVERIFY(app_->boxes.texts().contains(QStringLiteral("复核、制单不能是同一个人   ")));
         QCOMPARE(list.lines().size(), std::size_t{6});  // reviewed lines stay listed

@@ -67,7 +67,7 @@ PostingWindow::PostingWindow(UiContext& ui, Database& db, const Session& session
     show->setAutoDefault(false);
     connect(postButton, &QPushButton::clicked, this, &PostingWindow::post);
     connect(show, &QPushButton::clicked, this, &PostingWindow::showVoucher);
-    connect(view(), &QTableView::doubleClicked, this, &PostingWindow::showVoucher);
+    openLineOnEnterOrDoubleClick(view(), [this] { showVoucher(); });
     setExportTitles(
         QStringLiteral("凭证登帐"),
         {QStringLiteral("%1-%2").arg(session_.info.currentYear).arg(session_.info.currentMonth)});

@@ -99,7 +99,7 @@ ReviewListWindow::ReviewListWindow(UiContext& ui, Database& db, const Session& s
     connect(batch, &QPushButton::clicked, this, &ReviewListWindow::batchReview);
     connect(single, &QPushButton::clicked, this, &ReviewListWindow::reviewCurrent);
     connect(conditions, &QPushButton::clicked, this, &ReviewListWindow::changeConditions);
-    connect(view(), &QTableView::doubleClicked, this, &ReviewListWindow::reviewCurrent);
+    openLineOnEnterOrDoubleClick(view(), [this] { reviewCurrent(); });
     onPrint = [this](GridWindow&) { print(); };
     setExportTitles(QStringLiteral("凭证审核"), {});
     reload();

@@ -39,6 +39,10 @@ class VoucherShading : public QStyledItemDelegate {
     int numberColumn_;
 };
 
+// Runs `open` on a double-click or on Enter in the list. Enter is taken by
+// the list so that it does not also press the window's default button.
+void openLineOnEnterOrDoubleClick(QAbstractItemView* view, std::function<void()> open);
+
 // Shows the voucher in the voucher window in `mode`; true when the window
 // changed vouchers ("pz_modified"), so that the list reloads.
 bool showListedVoucher(UiContext& ui, Database& db, const Session& session,
