@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/cli_context.h"
+#include "cli/commands_post.h"
 #include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/safe_output.h"
@@ -42,6 +43,13 @@ std::string voucherHelp() {
            "                                   one voucher as a voucher form (.pdf), or the\n"
            "                                   month's (or N..N) batch-printed forms by the\n"
            "                                   pzPrint settings of Config.ini (.xlsx or .pdf)\n"
+           "  voucher review Y M N | --all [--year Y --month M]\n"
+           "                                   review one voucher, or every unreviewed line\n"
+           "                                   of a month (default: the session's month)\n"
+           "  voucher unreview [--yes|--no]    take the review off the session's month\n"
+           "  voucher post [--list]            post the session's month; --list shows\n"
+           "                                   what would be posted\n"
+           "  voucher unpost [--yes|--no]      take the session's month back from posting\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -363,7 +371,12 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"next-number", nextNumber},
                           {"import", importFile},
                           {"export", exportFile},
-                          {"print", voucherPrint}});
+                          {"print", voucherPrint},
+
+                          {"review", voucherReviewCommand},
+                          {"unreview", voucherUnreviewCommand},
+                          {"post", voucherPostCommand},
+                          {"unpost", voucherUnpostCommand}});
 }
 
 }  // namespace chenglan::cli

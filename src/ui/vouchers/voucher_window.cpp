@@ -24,6 +24,7 @@
 #include "core/shell/settings.h"
 #include "core/vouchers/currency.h"
 #include "core/vouchers/phrases.h"
+#include "core/vouchers/review.h"
 #include "core/vouchers/voucher_form.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
@@ -172,7 +173,16 @@ void VoucherWindow::buildButtons(QLayout* into) {
         std::function<void()> run;
     };
     const Def defs[] = {
-        {"复核(&F)", "凭证复核", nullptr},
+        {"复核(&F)", "凭证复核",
+         [this] {
+             ReviewContext rc = ReviewContext::fromSession(db_, session_, ui_.errorSink(this));
+             const ReviewResult r = reviewDraft(rc, draft_);
+             if (r.reviewed()) {
+                 changed_ = true;
+                 showNames();
+             }
+             say(r.outcome.message);
+         }},
         {"最前", "第一张凭证", [this] { go(Navigation::First); }},
         {"向前", "前一张凭证", [this] { go(Navigation::Previous); }},
         {"向后", "后一张凭证", [this] { go(Navigation::Next); }},
@@ -201,7 +211,7 @@ void VoucherWindow::buildButtons(QLayout* into) {
         if (d.run)
             connect(b, &QPushButton::clicked, this, d.run);
         else
-            b->setEnabled(false);  // review and the cash-flow split come with their own windows
+            b->setEnabled(false);  // the cash-flow split comes with its own window
         if (QString::fromUtf8(d.caption) == QStringLiteral("复核(&F)")) review_ = b;
         if (QString::fromUtf8(d.caption) == QStringLiteral("复制")) copy_ = b;
     }

@@ -1,13 +1,17 @@
 #include "ui/vouchers/voucher_windows.h"
 
+#include "core/ledgerdb/period_status.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/period_commands.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/posting.h"
 #include "ui/shell/main_window.h"
 #include "ui/vouchers/batch_print_window.h"
 #include "ui/vouchers/currency_window.h"
 #include "ui/vouchers/phrase_window.h"
+#include "ui/vouchers/posting_windows.h"
+#include "ui/vouchers/review_windows.h"
 #include "ui/vouchers/voucher_window.h"
 
 namespace chenglan::ui {
@@ -36,6 +40,36 @@ void installVoucherWindows(MainWindow& window) {
         const Session& session = *w.session();
         BatchPrintWindow batch(w.ui(), w.openSet()->db, session, &w);
         batch.exec();
+    });
+    window.setHandler(QStringLiteral("会计凭证复核"), [](MainWindow& w) {
+        Database& db = w.openSet()->db;
+        const Session& session = *w.session();
+        ReviewMonthDialog pick(w.ui(), db, session,
+                               {session.info.currentYear, session.info.currentMonth, false}, &w);
+        if (pick.exec() != QDialog::Accepted) return;
+        const Settings settings = readSettings(IniFile::load(w.ui().home.configFile()));
+        ReviewListWindow list(w.ui(), db, session, settings, pick.choice(), &w);
+        list.exec();
+    });
+    window.setHandler(QStringLiteral("凭证登帐"), [](MainWindow& w) {
+        Database& db = w.openSet()->db;
+        const Session& session = *w.session();
+        if (isMonthClosed(db, session.info.currentYear, session.info.currentMonth)) {
+            w.ui().boxes.info(&w, QString::fromUtf8(kMsgMonthClosedPosting));
+            return;
+        }
+        const Settings settings = readSettings(IniFile::load(w.ui().home.configFile()));
+        PostingWindow posting(w.ui(), db, session, settings, &w);
+        posting.exec();
+    });
+    window.setHandler(QStringLiteral("反登帐"), [](MainWindow& w) {
+        Database& db = w.openSet()->db;
+        const Session& session = *w.session();
+        if (auto refusal = reversePostingRefusal(db, session)) {
+            w.ui().boxes.info(&w, QString::fromStdString(*refusal));
+            return;
+        }
+        ReversePostingDialog(w.ui(), db, session, &w).exec();
     });
 }
 

@@ -22,6 +22,7 @@
 #include "core/shell/log_table.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/temp_home.h"
+#include "core/vouchers/month_lines.h"
 #include "core/vouchers/voucher_form.h"
 #include "core/vouchers/voucher_store.h"
 
@@ -55,6 +56,15 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
         {kOperationLogSource, [this] { return operationLogTable(listOperationLog(db())); }},
         {kVoucherFormSource, [this] { return voucherForm(); }},
+        {kReviewListSource,
+         [this] {
+             VoucherLine l;
+             l.code = "1002";
+             l.debit = Money::fromCents(100);
+             VoucherWriter(db()).insert({{2026, 1, 1}, "2026-01-05", 0, "张三", ""}, {l});
+             return reviewListTable(
+                 listMonthLines(db(), CodeStructure::read(db()), 2026, 1, {true, true}));
+         }},
     };
     // The books: every book window of one kind prints the same result set.
     const AccountSetInfo info = readAccountSetInfo(db());
@@ -70,7 +80,9 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         resultSets[name] = [&] {
             return balanceTableData(buildBalanceTable(db(), info, {march, "1001", "1002", false}));
         };
-    resultSets["phb"] = [&] { return trialBalanceData(trialBalance(db(), info, march.year, march.firstMonth, 1)); };
+    resultSets["phb"] = [&] {
+        return trialBalanceData(trialBalance(db(), info, march.year, march.firstMonth, 1));
+    };
     resultSets["kmhz"] = [&] {
         return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
     };
