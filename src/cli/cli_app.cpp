@@ -30,7 +30,13 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "out",         "source",
                                              "new-key",     "number",
                                              "attachments", "line",
-                                             "text",        "code"};
+                                             "text",        "code",
+                                             "from-date",   "to-date",
+                                             "to-account",  "from-account",
+                                             "summary",     "from-amount",
+                                             "to-amount",   "reviewed",
+                                             "posted",      "from-number",
+                                             "to-number"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"

@@ -73,6 +73,7 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "show", "会计凭证查询"},
     {"voucher", "list", "会计凭证查询"},
     {"voucher", "export", "会计凭证查询"},
+    {"voucher", "query", "会计凭证查询"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
 };

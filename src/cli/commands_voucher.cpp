@@ -37,6 +37,8 @@ std::string voucherHelp() {
            "  voucher next-number [--date D]   the number a new voucher of that date gets\n"
            "  voucher import FILE.csv [--renumber] [--yes|--no]\n"
            "  voucher export [--year Y] [--month M] --out FILE.csv\n"
+           "  voucher query [conditions]       voucher lines by date, account, summary, amount,\n"
+           "                                   marks and number (below)\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -46,7 +48,8 @@ std::string voucherHelp() {
            "unit_price,department,project,partner,statistics; the rows of one voucher are\n"
            "adjacent. The whole file is checked by the rules of saving and stored in one\n"
            "transaction, or nothing is stored; a used number is refused unless --renumber.\n"
-           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询.\n";
+           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询.\n" +
+           voucherQueryHelp();
 }
 
 // The logged-in set and the entry context over its database; kept on the
@@ -356,7 +359,8 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"list", list},
                           {"next-number", nextNumber},
                           {"import", importFile},
-                          {"export", exportFile}});
+                          {"export", exportFile},
+                          {"query", voucherQueryCommand}});
 }
 
 }  // namespace chenglan::cli

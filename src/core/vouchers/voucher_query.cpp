@@ -13,8 +13,12 @@ namespace {
 
 using std::chrono::year_month_day;
 
-int yearOf(year_month_day d) { return static_cast<int>(d.year()); }
-int monthOf(year_month_day d) { return static_cast<int>(static_cast<unsigned>(d.month())); }
+int yearOf(year_month_day d) {
+    return static_cast<int>(d.year());
+}
+int monthOf(year_month_day d) {
+    return static_cast<int>(static_cast<unsigned>(d.month()));
+}
 
 // The fixed SQL of the query and the values it binds, in order.
 struct QueryText {
@@ -47,10 +51,12 @@ QueryText buildQuery(const VoucherQueryConditions& c) {
         q.add(" AND itembm >= ?", from);
     if (const std::string to = trimBlanks(c.toAccount); !to.empty()) q.add(" AND itembm <= ?", to);
     if (!trimBlanks(c.summary).empty())
-        q.add(" AND pzzy LIKE ? ESCAPE '\\'", likePattern(trimBlanks(c.summary), MatchMode::Contains));
+        q.add(" AND pzzy LIKE ? ESCAPE '\\'",
+              likePattern(trimBlanks(c.summary), MatchMode::Contains));
     if (!c.fromAmount.isZero()) q.add(" AND jfje + dfje >= ?", c.fromAmount);
     if (!c.toAmount.isZero()) q.add(" AND jfje + dfje <= ?", c.toAmount);
-    if (c.reviewed != MarkFilter::All) q.add(" AND fhbz = ?", c.reviewed == MarkFilter::Yes ? 1 : 0);
+    if (c.reviewed != MarkFilter::All)
+        q.add(" AND fhbz = ?", c.reviewed == MarkFilter::Yes ? 1 : 0);
     if (c.posted != MarkFilter::All) q.add(" AND jzbz = ?", c.posted == MarkFilter::Yes ? 1 : 0);
     if (c.fromNumber > 0) q.add(" AND pzbh >= ?", c.fromNumber);
     if (c.toNumber > 0) q.add(" AND pzbh <= ?", c.toNumber);
@@ -111,29 +117,31 @@ VoucherQueryResult queryVoucherLines(Database& db, const CodeStructure& codes,
 }
 
 DataTable voucherQueryTable(const VoucherQueryResult& result) {
-    return sourceTable(kVoucherQuerySource, result.rows,
-                       [&result](const VoucherQueryRow& r, const std::string& field)
-                           -> std::optional<Cell> {
-                           if (field == "kjnf") return std::int64_t{r.key.year};
-                           if (field == "kjyf") return std::int64_t{r.key.month};
-                           if (field == "rq") return r.date;
-                           if (field == "pzbh") return std::int64_t{r.key.number};
-                           if (field == "fhbz") return std::string(r.reviewed ? "√" : "");
-                           if (field == "jzbz") return std::string(r.posted ? "√" : "");
-                           if (field == "itembm") return r.code;
-                           if (field == "itemmc") return result.nameOf(r);
-                           if (field == "pzzy") return r.summary;
-                           if (field == "jfje") return r.debit;
-                           if (field == "dfje") return r.credit;
-                           if (field == "yl4") return r.debitQuantity;
-                           if (field == "yl5") return r.creditQuantity;
-                           return std::nullopt;
-                       });
+    return sourceTable(
+        kVoucherQuerySource, result.rows,
+        [&result](const VoucherQueryRow& r, const std::string& field) -> std::optional<Cell> {
+            if (field == "kjnf") return std::int64_t{r.key.year};
+            if (field == "kjyf") return std::int64_t{r.key.month};
+            if (field == "rq") return r.date;
+            if (field == "pzbh") return std::int64_t{r.key.number};
+            if (field == "fhbz") return std::string(r.reviewed ? "√" : "");
+            if (field == "jzbz") return std::string(r.posted ? "√" : "");
+            if (field == "itembm") return r.code;
+            if (field == "itemmc") return result.nameOf(r);
+            if (field == "pzzy") return r.summary;
+            if (field == "jfje") return r.debit;
+            if (field == "dfje") return r.credit;
+            if (field == "yl4") return r.debitQuantity;
+            if (field == "yl5") return r.creditQuantity;
+            return std::nullopt;
+        });
 }
 
-std::vector<AccountHit> accountCompletion(Database& db, std::string_view typed, AccountField field) {
-    return searchAccounts(db, trimBlanks(typed),
-                          field == AccountField::From ? MatchMode::Contains : MatchMode::StartsWith);
+std::vector<AccountHit> accountCompletion(Database& db, std::string_view typed,
+                                          AccountField field) {
+    return searchAccounts(
+        db, trimBlanks(typed),
+        field == AccountField::From ? MatchMode::Contains : MatchMode::StartsWith);
 }
 
 std::string completionEntry(const AccountHit& hit, const AccountNameCache& names) {

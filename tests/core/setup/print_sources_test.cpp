@@ -15,6 +15,8 @@
 #include "core/shell/log_table.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/temp_home.h"
+#include "core/vouchers/voucher_query.h"
+#include "core/vouchers/voucher_store.h"
 
 namespace chenglan {
 namespace {
@@ -24,10 +26,19 @@ class PrintSourcesTest : public testing::TempHomeWithSet {};
 TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     db().execute("UPDATE iteminfo SET wbhs = 1 WHERE itembm = '1002'");
     appendOperationLog(db(), "管理员", "试算平衡");
+    VoucherLine line;
+    line.code = "1001";
+    line.debit = Money::parseOrThrow("5");
+    VoucherWriter(db()).insert({{2026, 3, 1}, "2026-03-02", 0, "管理员", ""}, {line});
     // The result set each source's window hands to the print window.
     const std::map<std::string, std::function<DataTable()>> resultSets = {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
         {kOperationLogSource, [this] { return operationLogTable(listOperationLog(db())); }},
+        {kVoucherQuerySource,
+         [this] {
+             return voucherQueryTable(
+                 queryVoucherLines(db(), CodeStructure{}, defaultQueryConditions(2026, 3)));
+         }},
     };
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);

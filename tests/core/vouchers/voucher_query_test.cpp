@@ -24,9 +24,10 @@ class VoucherQueryTest : public TempHomeWithSet {
         const VoucherKey key{static_cast<int>(date.year()),
                              static_cast<int>(static_cast<unsigned>(date.month())), number};
         VoucherWriter(db()).insert({key, isoDate(date), 0, "张三", ""}, lines);
-        db().execute("UPDATE account SET fhbz = ?4, jzbz = ?5 WHERE kjnf = ?1 AND kjyf = ?2 AND "
-                     "pzbh = ?3",
-                     key.year, key.month, key.number, reviewed, posted);
+        db().execute(
+            "UPDATE account SET fhbz = ?4, jzbz = ?5 WHERE kjnf = ?1 AND kjyf = ?2 AND "
+            "pzbh = ?3",
+            key.year, key.month, key.number, reviewed, posted);
     }
     VoucherQueryResult query(const VoucherQueryConditions& c) {
         return queryVoucherLines(db(), CodeStructure{}, c);
@@ -53,8 +54,8 @@ TEST_F(VoucherQueryTest, TheDefaultConditionListsTheWholeMonthAndNothingOfTheNex
     EXPECT_EQ(isoDate(march().from), "2026-03-01");
     EXPECT_EQ(isoDate(march().to), "2026-03-31");
     // Ordered by number and line, whatever order they were written in.
-    EXPECT_EQ(found(march()), (Found{"2026-3-1/1 1001", "2026-3-1/2 5001", "2026-3-2/1 1001",
-                                     "2026-3-2/2 5001"}));
+    EXPECT_EQ(found(march()),
+              (Found{"2026-3-1/1 1001", "2026-3-1/2 5001", "2026-3-2/1 1001", "2026-3-2/2 5001"}));
 
     // A range over months and years finds every day of it, inclusive.
     auto c = march();
@@ -158,9 +159,9 @@ TEST_F(VoucherQueryTest, MarksAndNumbers) {
         c.toNumber = k.toNumber;
         std::vector<int> numbers;
         for (const auto& r : query(c).rows) numbers.push_back(r.key.number);
-        EXPECT_EQ(numbers, k.numbers) << static_cast<int>(k.reviewed) << "/"
-                                      << static_cast<int>(k.posted) << " " << k.fromNumber
-                                      << ".." << k.toNumber;
+        EXPECT_EQ(numbers, k.numbers)
+            << static_cast<int>(k.reviewed) << "/" << static_cast<int>(k.posted) << " "
+            << k.fromNumber << ".." << k.toNumber;
     }
 }
 
@@ -198,9 +199,9 @@ TEST_F(VoucherQueryTest, ThePrintedListHasEveryColumnOfTheWindow) {
     ASSERT_EQ(t.rows.size(), 2u);
     std::vector<std::string> first;
     for (const Cell& cell : t.rows[0]) first.push_back(cellText(cell));
-    EXPECT_EQ(first, (std::vector<std::string>{"2026", "3", "2026-03-09", "7", "√", "",
-                                               "1002001", "银行存款/基本存款账户", "存现", "12.50",
-                                               "0.00", "0", "0"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"2026", "3", "2026-03-09", "7", "√", "", "1002001",
+                                               "银行存款/基本存款账户", "存现", "12.50", "0.00",
+                                               "0", "0"}));
 }
 
 TEST_F(VoucherQueryTest, AccountFieldsFindMnemonicsAndResolveThem) {
