@@ -6,6 +6,7 @@
 #include "core/shell/settings.h"
 #include "ui/shell/main_window.h"
 #include "ui/vouchers/currency_window.h"
+#include "ui/vouchers/voucher_query_window.h"
 #include "ui/vouchers/voucher_window.h"
 
 namespace chenglan::ui {
@@ -26,6 +27,9 @@ void installVoucherWindows(MainWindow& window) {
         VoucherWindow voucher(w.ui(), db, session, settings, &w);
         voucher.startNew();
         voucher.exec();
+    });
+    window.setHandler(QStringLiteral("会计凭证查询"), [](MainWindow& w) {
+        openVoucherQuery(w.ui(), w.openSet()->db, *w.session(), &w);
     });
 }
 

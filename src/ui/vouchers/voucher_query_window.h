@@ -1,0 +1,79 @@
+#pragma once
+// "凭证查询" (Tpzcx): the lines the voucher query found, alternate vouchers
+// shaded. Not modal: it stays open while the conditions are changed. A line
+// opens its voucher in the voucher window, after which a changed voucher
+// reloads the list with the same conditions.
+
+#include <QDialog>
+#include <functional>
+
+#include "core/vouchers/voucher_query.h"
+#include "ui/shell/ui_context.h"
+
+class QPushButton;
+class QTableView;
+
+namespace chenglan {
+struct Session;
+struct Settings;
+}  // namespace chenglan
+
+namespace chenglan::ui {
+
+class VoucherQueryModel;
+class VoucherWindow;
+
+class VoucherQueryWindow : public QDialog {
+    Q_OBJECT
+  public:
+    VoucherQueryWindow(UiContext& ui, Database& db, const Session& session,
+                       QWidget* parent = nullptr);
+
+    // Runs the query and shows its lines, the cursor on the first; false
+    // (after reporting the error) when it fails.
+    bool load(const VoucherQueryConditions& conditions);
+    const VoucherQueryConditions& conditions() const { return conditions_; }
+
+    // "查询条件&C": the conditions dialog again, with the conditions shown.
+    void editConditions();
+    // "显示&V" and a double-click: the current line's voucher in change mode.
+    void showVoucher();
+    // "打印预览&P": the list through the print window ("pzcx").
+    void printPreview();
+
+    // "凭证导出&D" hands the list to whoever exports vouchers; the button is
+    // disabled until this is set.
+    void setExportHandler(std::function<void(VoucherQueryWindow&)> handler);
+
+    // Replaceable for tests: the voucher window is shown modally, then asked
+    // whether vouchers changed.
+    std::function<void(VoucherWindow&)> runVoucherWindow;
+
+    QTableView* view() const { return view_; }
+    VoucherQueryModel* model() const { return model_; }
+    QPushButton* exportButton() const { return export_; }
+    // The row of the cursor, -1 when the list is empty.
+    int currentRow() const;
+
+  private:
+    void putCursor(int row);
+
+    UiContext& ui_;
+    Database& db_;
+    const Session& session_;
+    VoucherQueryConditions conditions_;
+    VoucherQueryModel* model_ = nullptr;
+    QTableView* view_ = nullptr;
+    QPushButton* export_ = nullptr;
+    std::function<void(VoucherQueryWindow&)> exportHandler_;
+};
+
+// "会计凭证查询": the conditions dialog, then the list. A list still open is
+// kept: the dialog shows its conditions and the list reloads. The export
+// handler, when given, serves the list's "凭证导出&D". nullptr when the dialog
+// was cancelled or the query failed.
+VoucherQueryWindow* openVoucherQuery(UiContext& ui, Database& db, const Session& session,
+                                     QWidget* parent,
+                                     std::function<void(VoucherQueryWindow&)> exportHandler = {});
+
+}  // namespace chenglan::ui
