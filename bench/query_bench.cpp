@@ -116,21 +116,28 @@ void BM_PrintTableDefaultMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintTableDefaultMonth)->Unit(benchmark::kMillisecond);
 
+// The engine alone: the same lines read and dropped, what the query cannot
+// go below.
+void BM_EngineReadsThreeMonths(benchmark::State& state) {
+    Database& db = bigSet().set->db;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        Statement st = db.prepare(
+            "SELECT kjnf, kjyf, pzbh, pzfl, rq, itembm, pzzy, jfje, dfje, fhbz, jzbz, yl4, yl5 "
+            "FROM account WHERE (kjnf, kjyf) >= (2026, 1) AND (kjnf, kjyf) <= (2026, 3) "
+            "ORDER BY kjnf, kjyf, pzbh, pzfl, IDCode");
+        n = 0;
+        std::size_t bytes = 0;
+        while (st.step()) {
+            ++n;
+            bytes += st.textView(4).size() + st.textView(5).size() + st.textView(6).size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_EngineReadsThreeMonths)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
-namespace {
-void BM_Plan(benchmark::State& state) {
-    Database& db = bigSet().set->db;
-    for (auto _ : state) {
-    }
-    for (const char* sql :
-         {"EXPLAIN QUERY PLAN SELECT kjnf, kjyf, pzbh, pzfl, rq, itembm, pzzy, jfje, dfje, fhbz, "
-          "jzbz, yl4, yl5 FROM account WHERE (kjnf, kjyf) >= (2026, 1) AND (kjnf, kjyf) <= (2026, "
-          "3) AND rq >= '2026-01-01' AND rq < '2026-04-01' ORDER BY kjnf, kjyf, pzbh, pzfl, IDCode"}) {
-        Statement st = db.prepare(sql);
-        while (st.step()) fprintf(stderr, "%s\n", st.text(3).c_str());
-    }
-}
-BENCHMARK(BM_Plan)->Iterations(1);
-}  // namespace

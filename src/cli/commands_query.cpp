@@ -130,11 +130,12 @@ int voucherQueryCommand(Context& ctx) {
                 {}};
     t.rows.reserve(result.rows.size());
     for (const VoucherQueryRow& r : result.rows)
-        t.rows.push_back({std::to_string(r.key.year), std::to_string(r.key.month), r.date,
-                          std::to_string(r.key.number), r.reviewed ? "yes" : "no",
-                          r.posted ? "yes" : "no", r.code, result.nameOf(r), r.summary,
-                          r.debit.toString(), r.credit.toString(), quantityText(r.debitQuantity),
-                          quantityText(r.creditQuantity)});
+        t.rows.push_back({std::to_string(r.key.year), std::to_string(r.key.month),
+                          std::string(result.date(r)), std::to_string(r.key.number),
+                          r.reviewed ? "yes" : "no", r.posted ? "yes" : "no",
+                          std::string(result.code(r)), result.nameOf(r),
+                          std::string(result.summary(r)), r.debit.toString(), r.credit.toString(),
+                          quantityText(r.debitQuantity), quantityText(r.creditQuantity)});
     emitListing(ctx, t,
                 {kVoucherQuerySource,
                  "凭证查询",

@@ -1,6 +1,7 @@
 #include "core/vouchers/voucher_query.h"
 
 #include <functional>
+#include <unordered_map>
 
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
@@ -66,6 +67,14 @@ QueryText buildQuery(const VoucherQueryConditions& c) {
 
 const std::string kNoName;
 
+// Finds a code read as a view without making a string of it.
+struct CodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view code) const {
+        return std::hash<std::string_view>{}(code);
+    }
+};
+
 }  // namespace
 
 VoucherQueryConditions defaultQueryConditions(int year, int month) {
@@ -76,7 +85,7 @@ VoucherQueryConditions defaultQueryConditions(int year, int month) {
 }
 
 const std::string& VoucherQueryResult::nameOf(const VoucherQueryRow& row) const {
-    const std::string* name = names.longName(row.code);
+    const std::string* name = names.longName(codes[row.code]);
     return name ? *name : kNoName;
 }
 
@@ -88,30 +97,42 @@ std::optional<std::size_t> VoucherQueryResult::firstLineOf(const VoucherKey& key
 
 VoucherQueryResult queryVoucherLines(Database& db, const CodeStructure& codes,
                                      const VoucherQueryConditions& conditions) {
-    VoucherQueryResult result{{}, AccountNameCache::load(db, codes)};
+    VoucherQueryResult result{{}, {}, {}, AccountNameCache::load(db, codes)};
     const QueryText q = buildQuery(conditions);
     Statement st = db.prepare(q.sql);
     for (std::size_t i = 0; i < q.binds.size(); ++i) q.binds[i](st, static_cast<int>(i + 1));
+    std::unordered_map<std::string, std::uint32_t, CodeHash, std::equal_to<>> codeIndex;
+    auto keep = [&result](std::string_view text) {
+        const TextSpan span{static_cast<std::uint32_t>(result.texts.size()),
+                            static_cast<std::uint32_t>(text.size())};
+        result.texts += text;
+        return span;
+    };
     int sequence = 0;
     VoucherKey previous;
     while (st.step()) {
-        VoucherQueryRow r;
+        VoucherQueryRow& r = result.rows.emplace_back();
         r.key = {st.integer(0), st.integer(1), st.integer(2)};
         // The year counts too: one month of two years could follow each other.
         if (sequence == 0 || !(r.key == previous)) ++sequence;
         previous = r.key;
         r.sequence = sequence;
         r.line = st.integer(3);
-        r.date = st.text(4).substr(0, 10);
-        r.code = st.text(5);
-        r.summary = st.text(6);
+        r.date = keep(st.textView(4).substr(0, 10));
+        const std::string_view code = st.textView(5);
+        auto at = codeIndex.find(code);
+        if (at == codeIndex.end()) {
+            at = codeIndex.emplace(code, static_cast<std::uint32_t>(result.codes.size())).first;
+            result.codes.emplace_back(code);
+        }
+        r.code = at->second;
+        r.summary = keep(st.textView(6));
         r.debit = st.money(7);
         r.credit = st.money(8);
         r.reviewed = st.integer(9) == 1;
         r.posted = st.integer(10) == 1;
         r.debitQuantity = st.real(11);
         r.creditQuantity = st.real(12);
-        result.rows.push_back(std::move(r));
     }
     return result;
 }
@@ -122,13 +143,13 @@ DataTable voucherQueryTable(const VoucherQueryResult& result) {
         [&result](const VoucherQueryRow& r, const std::string& field) -> std::optional<Cell> {
             if (field == "kjnf") return std::int64_t{r.key.year};
             if (field == "kjyf") return std::int64_t{r.key.month};
-            if (field == "rq") return r.date;
+            if (field == "rq") return std::string(result.date(r));
             if (field == "pzbh") return std::int64_t{r.key.number};
             if (field == "fhbz") return std::string(r.reviewed ? "√" : "");
             if (field == "jzbz") return std::string(r.posted ? "√" : "");
-            if (field == "itembm") return r.code;
+            if (field == "itembm") return std::string(result.code(r));
             if (field == "itemmc") return result.nameOf(r);
-            if (field == "pzzy") return r.summary;
+            if (field == "pzzy") return std::string(result.summary(r));
             if (field == "jfje") return r.debit;
             if (field == "dfje") return r.credit;
             if (field == "yl4") return r.debitQuantity;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +41,19 @@ struct VoucherQueryConditions {
 // The conditions as the dialog first shows them: the whole accounting month.
 VoucherQueryConditions defaultQueryConditions(int year, int month);
 
+// A run of bytes in VoucherQueryResult::texts.
+struct TextSpan {
+    std::uint32_t at = 0, size = 0;
+};
+
+// One line found. Texts live in the result, so a month of lines takes a
+// few allocations instead of several per line.
 struct VoucherQueryRow {
     VoucherKey key;
-    int line = 0;      // pzfl
-    std::string date;  // YYYY-MM-DD
+    int line = 0;  // pzfl
     bool reviewed = false, posted = false;
-    std::string code, summary;
+    std::uint32_t code = 0;  // index into VoucherQueryResult::codes
+    TextSpan date, summary;  // date YYYY-MM-DD
     Money debit, credit;
     double debitQuantity = 0, creditQuantity = 0;  // yl4, yl5
     // 1 for the first voucher of the result, +1 at every change of voucher.
@@ -56,12 +64,20 @@ struct VoucherQueryRow {
 
 struct VoucherQueryResult {
     std::vector<VoucherQueryRow> rows;
-    AccountNameCache names;  // the long account names of the chart
+    std::vector<std::string> codes;  // the account codes met, each once
+    std::string texts;               // dates and summaries back to back
+    AccountNameCache names;          // the long account names of the chart
 
+    std::string_view code(const VoucherQueryRow& row) const { return codes[row.code]; }
+    std::string_view date(const VoucherQueryRow& row) const { return text(row.date); }
+    std::string_view summary(const VoucherQueryRow& row) const { return text(row.summary); }
     // The long name of a row's account; empty for a code the chart lacks.
     const std::string& nameOf(const VoucherQueryRow& row) const;
     // Index of the first line of the voucher, or nullopt when it is not listed.
     std::optional<std::size_t> firstLineOf(const VoucherKey& key) const;
+
+  private:
+    std::string_view text(TextSpan span) const { return {texts.data() + span.at, span.size}; }
 };
 
 // Lines ordered by year, month, number and line.

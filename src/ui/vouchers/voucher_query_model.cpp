@@ -7,8 +7,8 @@
 namespace chenglan::ui {
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QString amount(Money m) {
@@ -64,15 +64,15 @@ QVariant VoucherQueryModel::data(const QModelIndex& index, int role) const {
         case Month:
             return r.key.month;
         case Date:
-            return qs(r.date);
+            return qs(result_.date(r));
         case Number:
             return r.key.number;
         case Code:
-            return qs(r.code);
+            return qs(result_.code(r));
         case Name:
             return qs(result_.nameOf(r));
         case Summary:
-            return qs(r.summary);
+            return qs(result_.summary(r));
         case Debit:
             return amount(r.debit);
         case Credit:

@@ -35,10 +35,11 @@ class VoucherQueryTest : public TempHomeWithSet {
     // "year-month-number/line code" of every row.
     std::vector<std::string> found(const VoucherQueryConditions& c) {
         std::vector<std::string> out;
-        for (const auto& r : query(c).rows)
+        const VoucherQueryResult result = query(c);
+        for (const auto& r : result.rows)
             out.push_back(std::to_string(r.key.year) + "-" + std::to_string(r.key.month) + "-" +
                           std::to_string(r.key.number) + "/" + std::to_string(r.line) + " " +
-                          r.code);
+                          std::string(result.code(r)));
         return out;
     }
     static VoucherQueryConditions march() { return defaultQueryConditions(2026, 3); }
@@ -189,7 +190,7 @@ TEST_F(VoucherQueryTest, EveryVoucherOfTheResultGetsTheNextSequenceNumber) {
     EXPECT_EQ(r.firstLineOf({2026, 3, 2}), std::optional<std::size_t>{2});
     EXPECT_EQ(r.firstLineOf({2026, 4, 5}), std::nullopt);
     EXPECT_EQ(r.nameOf(r.rows[0]), "库存现金");
-    EXPECT_EQ(r.rows[1].date, "2026-03-09");
+    EXPECT_EQ(r.date(r.rows[1]), "2026-03-09");
 }
 
 TEST_F(VoucherQueryTest, ThePrintedListHasEveryColumnOfTheWindow) {
