@@ -147,10 +147,16 @@ class VoucherQueryWindowTest : public QObject {
         QCOMPARE(column(window, VoucherQueryModel::Summary).at(2), QStringLiteral("改过"));
         QCOMPARE(window.currentRow(), 2);
 
-        // Nothing changed: the list stays as it is, cursor included.
+        // Enter on a line shows it too; nothing changed: the list stays as
+        // it is, cursor included.
         window.view()->setCurrentIndex(window.model()->index(5, 0));
-        window.runVoucherWindow = [](VoucherWindow&) {};
-        button(&window, QStringLiteral("显示&V"))->click();
+        int shown = 0;
+        window.runVoucherWindow = [&shown](VoucherWindow& voucher) {
+            ++shown;
+            QCOMPARE(voucher.draft().savedKey->number, 3);
+        };
+        QTest::keyClick(window.view(), Qt::Key_Return);
+        QCOMPARE(shown, 1);
         QCOMPARE(window.currentRow(), 5);
 
         // Deleted: the cursor goes to the first line.
@@ -161,7 +167,8 @@ class VoucherQueryWindowTest : public QObject {
         button(&window, QStringLiteral("显示&V"))->click();
         QCOMPARE(column(window, VoucherQueryModel::Number), (QStringList{"1", "1", "2", "2"}));
         QCOMPARE(window.currentRow(), 0);
-        window.close();
+        QTest::keyClick(window.view(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     void theMenuOpensTheDialogThenTheList() {
