@@ -52,8 +52,7 @@ QueryText buildQuery(const VoucherQueryConditions& c) {
         q.add(" AND itembm >= ?", from);
     if (const std::string to = trimBlanks(c.toAccount); !to.empty()) q.add(" AND itembm <= ?", to);
     if (!trimBlanks(c.summary).empty())
-        q.add(" AND pzzy LIKE ? ESCAPE '\\'",
-              likePattern(trimBlanks(c.summary), MatchMode::Contains));
+        q.add(" AND pzzy LIKE ? ESCAPE '\\'", likePattern(c.summary, MatchMode::Contains));
     if (!c.fromAmount.isZero()) q.add(" AND jfje + dfje >= ?", c.fromAmount);
     if (!c.toAmount.isZero()) q.add(" AND jfje + dfje <= ?", c.toAmount);
     if (c.reviewed != MarkFilter::All)

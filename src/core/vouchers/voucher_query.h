@@ -32,7 +32,7 @@ enum class MarkFilter { All, Yes, No };
 struct VoucherQueryConditions {
     std::chrono::year_month_day from{}, to{};  // both days included
     std::string fromAccount, toAccount;        // codes compared as text; blank = open
-    std::string summary;         // found anywhere in pzzy, taken literally; blank = any
+    std::string summary;         // found anywhere in pzzy as typed, % and _ too; blank = any
     Money fromAmount, toAmount;  // on debit + credit; 0 = open
     MarkFilter reviewed = MarkFilter::All, posted = MarkFilter::All;
     int fromNumber = 0, toNumber = 0;  // 0 or less = open
