@@ -130,6 +130,24 @@ class VoucherQueryWindowTest : public QObject {
         QCOMPARE(exported, 1);
     }
 
+    void aLongListShowsItsFirstScreenThenTheRest() {
+        VoucherQueryWindow window(app_->ui, db(), in_->session);
+        window.setFirstScreenLines(4);
+        QVERIFY(window.loadInSteps(defaultQueryConditions(2026, 1)));
+        QCOMPARE(window.model()->rowCount(), 4);
+        QVERIFY(window.partial());
+        window.show();
+        QTRY_COMPARE(window.model()->rowCount(), 6);
+        QVERIFY(!window.partial());
+        QCOMPARE(window.currentRow(), 0);
+        // A result that fits the first screen is complete at once.
+        window.setFirstScreenLines(10);
+        QVERIFY(window.loadInSteps(defaultQueryConditions(2026, 1)));
+        QVERIFY(!window.partial());
+        QCOMPARE(window.model()->rowCount(), 6);
+        window.close();
+    }
+
     void aChangedVoucherReloadsTheListOnItsFirstLine() {
         VoucherQueryWindow window(app_->ui, db(), in_->session);
         QVERIFY(window.load(defaultQueryConditions(2026, 1)));

@@ -33,7 +33,7 @@ struct QueryText {
     }
 };
 
-QueryText buildQuery(const VoucherQueryConditions& c) {
+QueryText buildQuery(const VoucherQueryConditions& c, std::size_t limit) {
     QueryText q;
     q.sql =
         "SELECT kjnf, kjyf, pzbh, pzfl, rq, itembm, pzzy, jfje, dfje, fhbz, jzbz, yl4, yl5 "
@@ -61,6 +61,7 @@ QueryText buildQuery(const VoucherQueryConditions& c) {
     if (c.fromNumber > 0) q.add(" AND pzbh >= ?", c.fromNumber);
     if (c.toNumber > 0) q.add(" AND pzbh <= ?", c.toNumber);
     q.sql += " ORDER BY kjnf, kjyf, pzbh, pzfl, IDCode";
+    if (limit > 0) q.add(" LIMIT ?", static_cast<std::int64_t>(limit));
     return q;
 }
 
@@ -95,9 +96,9 @@ std::optional<std::size_t> VoucherQueryResult::firstLineOf(const VoucherKey& key
 }
 
 VoucherQueryResult queryVoucherLines(Database& db, const CodeStructure& codes,
-                                     const VoucherQueryConditions& conditions) {
+                                     const VoucherQueryConditions& conditions, std::size_t limit) {
     VoucherQueryResult result{{}, {}, {}, AccountNameCache::load(db, codes)};
-    const QueryText q = buildQuery(conditions);
+    const QueryText q = buildQuery(conditions, limit);
     Statement st = db.prepare(q.sql);
     for (std::size_t i = 0; i < q.binds.size(); ++i) q.binds[i](st, static_cast<int>(i + 1));
     std::unordered_map<std::string, std::uint32_t, CodeHash, std::equal_to<>> codeIndex;

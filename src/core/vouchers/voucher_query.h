@@ -80,9 +80,11 @@ struct VoucherQueryResult {
     std::string_view text(TextSpan span) const { return {texts.data() + span.at, span.size}; }
 };
 
-// Lines ordered by year, month, number and line.
+// Lines ordered by year, month, number and line; `limit` > 0 reads only
+// that many from the start (what a list shows before the rest has come).
 VoucherQueryResult queryVoucherLines(Database& db, const CodeStructure& codes,
-                                     const VoucherQueryConditions& conditions);
+                                     const VoucherQueryConditions& conditions,
+                                     std::size_t limit = 0);
 
 // The result set the list prints ("pzcx").
 DataTable voucherQueryTable(const VoucherQueryResult& result);

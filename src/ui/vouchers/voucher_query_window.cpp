@@ -1,11 +1,14 @@
 #include "ui/vouchers/voucher_query_window.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/shell/account_set_info.h"
 #include "core/shell/ini_file.h"
@@ -53,6 +56,7 @@ VoucherQueryWindow::VoucherQueryWindow(UiContext& ui, Database& db, const Sessio
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < VoucherQueryModel::ColumnCount; ++c) view_->setColumnWidth(c, kWidths[c]);
     connect(view_, &QTableView::doubleClicked, this, [this] { showVoucher(); });
+    view_->viewport()->installEventFilter(this);
     layout->addWidget(view_);
 
     auto* buttons = new QHBoxLayout;
@@ -70,6 +74,7 @@ VoucherQueryWindow::VoucherQueryWindow(UiContext& ui, Database& db, const Sessio
     connect(show, &QPushButton::clicked, this, [this] { showVoucher(); });
     connect(print, &QPushButton::clicked, this, [this] { printPreview(); });
     connect(export_, &QPushButton::clicked, this, [this] {
+        if (partial_) loadRest();
         if (exportHandler_) exportHandler_(*this);
     });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,14 +90,52 @@ bool VoucherQueryWindow::load(const VoucherQueryConditions& conditions) {
         return false;
     }
     conditions_ = conditions;
+    partial_ = restAfterPaint_ = false;
     putCursor(0);
     return true;
+}
+
+bool VoucherQueryWindow::loadInSteps(const VoucherQueryConditions& conditions) {
+    try {
+        model_->setResult(queryVoucherLines(db_, session_.info.codes(), conditions, firstScreen_));
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tpzcx1.BitBtn1Click--") + e.what());
+        return false;
+    }
+    conditions_ = conditions;
+    putCursor(0);
+    partial_ = restAfterPaint_ = model_->result().rows.size() == firstScreen_;
+    if (partial_) {
+        // Painted or not (a hidden list), the rest follows soon.
+        QTimer::singleShot(250, this, [this] {
+            if (partial_) loadRest();
+        });
+    }
+    return true;
+}
+
+void VoucherQueryWindow::loadRest() {
+    restAfterPaint_ = false;
+    const int row = std::max(currentRow(), 0);
+    if (!load(conditions_)) return;
+    if (row > 0) putCursor(row);
+}
+
+bool VoucherQueryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Paint && restAfterPaint_) {
+        restAfterPaint_ = false;
+        QTimer::singleShot(0, this, [this] {
+            if (partial_) loadRest();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void VoucherQueryWindow::editConditions() {
     VoucherQueryDialog dialog(ui_, db_, session_, conditions_, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (auto c = dialog.conditions()) load(*c);
+    if (auto c = dialog.conditions()) loadInSteps(*c);
     activateWindow();
     view_->setFocus();
 }
@@ -137,6 +180,7 @@ void VoucherQueryWindow::showVoucher() {
 }
 
 void VoucherQueryWindow::printPreview() {
+    if (partial_) loadRest();
     try {
         PrintRequest request;
         request.source = kVoucherQuerySource;
@@ -181,7 +225,7 @@ VoucherQueryWindow* openVoucherQuery(UiContext& ui, Database& db, const Session&
     auto* window = new VoucherQueryWindow(ui, db, session, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (exportHandler) window->setExportHandler(std::move(exportHandler));
-    if (!window->load(*conditions)) {
+    if (!window->loadInSteps(*conditions)) {
         delete window;
         return nullptr;
     }

@@ -5,6 +5,7 @@
 // reloads the list with the same conditions.
 
 #include <QDialog>
+#include <cstddef>
 #include <functional>
 
 #include "core/vouchers/voucher_query.h"
@@ -32,6 +33,13 @@ class VoucherQueryWindow : public QDialog {
     // Runs the query and shows its lines, the cursor on the first; false
     // (after reporting the error) when it fails.
     bool load(const VoucherQueryConditions& conditions);
+    // The same in two steps, for a list being shown: the first screen of
+    // lines at once, then, right after it is painted, the whole result
+    // read again in one go (one consistent reading, replacing the first).
+    bool loadInSteps(const VoucherQueryConditions& conditions);
+    // True while only the first screen of a longer result is listed.
+    bool partial() const { return partial_; }
+    void setFirstScreenLines(std::size_t lines) { firstScreen_ = lines; }
     const VoucherQueryConditions& conditions() const { return conditions_; }
 
     // "查询条件&C": the conditions dialog again, with the conditions shown.
@@ -55,8 +63,13 @@ class VoucherQueryWindow : public QDialog {
     // The row of the cursor, -1 when the list is empty.
     int currentRow() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void putCursor(int row);
+    // The whole result after the first screen; the cursor stays on its row.
+    void loadRest();
 
     UiContext& ui_;
     Database& db_;
@@ -66,6 +79,9 @@ class VoucherQueryWindow : public QDialog {
     QTableView* view_ = nullptr;
     QPushButton* export_ = nullptr;
     std::function<void(VoucherQueryWindow&)> exportHandler_;
+    std::size_t firstScreen_ = 200;
+    bool partial_ = false;
+    bool restAfterPaint_ = false;
 };
 
 // "会计凭证查询": the conditions dialog, then the list. A list still open is

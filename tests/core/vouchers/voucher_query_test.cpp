@@ -192,6 +192,10 @@ TEST_F(VoucherQueryTest, EveryVoucherOfTheResultGetsTheNextSequenceNumber) {
     EXPECT_EQ(sequence, (std::vector<int>{1, 2, 3, 3, 4}));
     EXPECT_EQ(shaded, (std::vector<bool>{true, false, true, true, false}));
     EXPECT_EQ(r.firstLineOf({2026, 3, 2}), std::optional<std::size_t>{2});
+    // The first lines alone carry the same sequence.
+    const VoucherQueryResult first = queryVoucherLines(db(), CodeStructure{}, c, 3);
+    ASSERT_EQ(first.rows.size(), 3u);
+    EXPECT_EQ(first.rows[2].sequence, 3);
     EXPECT_EQ(r.firstLineOf({2026, 4, 5}), std::nullopt);
     EXPECT_EQ(r.nameOf(r.rows[0]), "库存现金");
     EXPECT_EQ(r.date(r.rows[1]), "2026-03-09");
