@@ -36,7 +36,10 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "to-date",     "from-number",
                                              "to-number",   "reviewed",
                                              "posted",      "account",
-                                             "column",      "rename"};
+                                             "column",      "rename",
+                                             "to-account",  "from-account",
+                                             "summary",     "from-amount",
+                                             "to-amount"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"

@@ -96,6 +96,9 @@ int openingCommand(Context& ctx, const std::string& sub);
 int currencyCommand(Context& ctx, const std::string& sub);
 // voucher add|update|delete|copy|show|list|next-number|import|export
 int voucherCommand(Context& ctx, const std::string& sub);
+// voucher query: the lines found by the conditions of the query dialog
+int voucherQueryCommand(Context& ctx);
+std::string voucherQueryHelp();
 // phrase list|add|update|delete: the summary phrases
 int phraseCommand(Context& ctx, const std::string& sub);
 // book journal|detail|general|balance|multi|summary|trial|t-account|quantity

@@ -78,6 +78,7 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "unreview", "反复核"},
     {"voucher", "post", "凭证登帐"},
     {"voucher", "unpost", "反登帐"},
+    {"voucher", "query", "会计凭证查询"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
     {"book", "journal", "日记帐查询"},

@@ -50,6 +50,8 @@ std::string voucherHelp() {
            "  voucher post [--list]            post the session's month; --list shows\n"
            "                                   what would be posted\n"
            "  voucher unpost [--yes|--no]      take the session's month back from posting\n"
+           "  voucher query [conditions]       voucher lines by date, account, summary, amount,\n"
+           "                                   marks and number (below)\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -59,8 +61,9 @@ std::string voucherHelp() {
            "unit_price,department,project,partner,statistics; the rows of one voucher are\n"
            "adjacent. The whole file is checked by the rules of saving and stored in one\n"
            "transaction, or nothing is stored; a used number is refused unless --renumber.\n"
-           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询,\n"
-           "print 凭证批量打印.\n";
+           "Writing needs the right 会计凭证录入, show, list, export and query 会计凭证查询,\n"
+           "print 凭证批量打印.\n" +
+           voucherQueryHelp();
 }
 
 // The logged-in set and the entry context over its database; kept on the
@@ -376,7 +379,9 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"review", voucherReviewCommand},
                           {"unreview", voucherUnreviewCommand},
                           {"post", voucherPostCommand},
-                          {"unpost", voucherUnpostCommand}});
+                          {"unpost", voucherUnpostCommand},
+
+                          {"query", voucherQueryCommand}});
 }
 
 }  // namespace chenglan::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ledgerdb/money.h"
+#include "core/vouchers/voucher_query.h"  // MarkFilter
 
 namespace chenglan {
 
@@ -17,9 +18,6 @@ struct AccountSetInfo;
 inline constexpr const char* kMsgMonthBeforeStart = "月份不能小于开帐日期";
 inline constexpr const char* kMsgMonthAfterCurrent = "月份不能大于当前会计月份";
 inline constexpr const char* kTrialBalanceTotal = "合计";
-
-// A review or posting mark condition: 全部, 是, 否.
-enum class MarkFilter { All, Yes, No };
 
 struct AccountSummaryRequest {
     std::string fromDate, toDate;      // YYYY-MM-DD, both inclusive

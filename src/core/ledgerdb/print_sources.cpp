@@ -58,6 +58,23 @@ std::vector<PrintSource> buildSources() {
           {"yl4", "借方数量", CellKind::Real},
           {"yl5", "贷方数量", CellKind::Real}},
          {}},
+        {"pzcx",
+         "凭证查询",
+         "会计凭证查询",
+         {{"kjnf", "年", CellKind::Integer},
+          {"kjyf", "月", CellKind::Integer},
+          {"rq", "日期", CellKind::Date},
+          {"pzbh", "凭证号", CellKind::Integer},
+          {"fhbz", "审核", CellKind::Text},
+          {"jzbz", "登帐", CellKind::Text},
+          {"itembm", "科目编码", CellKind::Text},
+          {"itemmc", "科目名称", CellKind::Text},
+          {"pzzy", "摘要", CellKind::Text},
+          {"jfje", "借方金额", CellKind::Money},
+          {"dfje", "贷方金额", CellKind::Money},
+          {"yl4", "借方数量", CellKind::Real},
+          {"yl5", "贷方数量", CellKind::Real}},
+         {}},
     };
 }
 

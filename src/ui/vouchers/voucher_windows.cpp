@@ -12,6 +12,7 @@
 #include "ui/vouchers/phrase_window.h"
 #include "ui/vouchers/posting_windows.h"
 #include "ui/vouchers/review_windows.h"
+#include "ui/vouchers/voucher_query_window.h"
 #include "ui/vouchers/voucher_window.h"
 
 namespace chenglan::ui {
@@ -70,6 +71,17 @@ void installVoucherWindows(MainWindow& window) {
             return;
         }
         ReversePostingDialog(w.ui(), db, session, &w).exec();
+    });
+    window.setHandler(QStringLiteral("会计凭证查询"), [](MainWindow& w) {
+        // "凭证导出&D": the batch printing of the listed month and numbers.
+        openVoucherQuery(w.ui(), w.openSet()->db, *w.session(), &w, [&w](VoucherQueryWindow& list) {
+            const VoucherQueryConditions& c = list.conditions();
+            std::optional<std::pair<int, int>> range;
+            if (c.fromNumber > 0 && c.toNumber > 0) range = std::pair{c.fromNumber, c.toNumber};
+            openBatchPrint(w.ui(), w.openSet()->db, *w.session(), &list,
+                           static_cast<int>(c.from.year()),
+                           static_cast<int>(static_cast<unsigned>(c.from.month())), range);
+        });
     });
 }
 

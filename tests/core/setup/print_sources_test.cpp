@@ -24,6 +24,7 @@
 #include "core/shell/temp_home.h"
 #include "core/vouchers/month_lines.h"
 #include "core/vouchers/voucher_form.h"
+#include "core/vouchers/voucher_query.h"
 #include "core/vouchers/voucher_store.h"
 
 namespace chenglan {
@@ -51,6 +52,10 @@ class PrintSourcesTest : public testing::TempHomeWithSet {
 TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     db().execute("UPDATE iteminfo SET wbhs = 1 WHERE itembm = '1002'");
     appendOperationLog(db(), "管理员", "试算平衡");
+    VoucherLine line;
+    line.code = "1001";
+    line.debit = Money::parseOrThrow("5");
+    VoucherWriter(db()).insert({{2026, 3, 1}, "2026-03-02", 0, "管理员", ""}, {line});
     // The result set each source's window hands to the print window.
     std::map<std::string, std::function<DataTable()>> resultSets = {
         {kChartListSource, [this] { return chartListTable(db(), 6); }},
@@ -64,6 +69,11 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
              VoucherWriter(db()).insert({{2026, 1, 1}, "2026-01-05", 0, "张三", ""}, {l});
              return reviewListTable(
                  listMonthLines(db(), CodeStructure::read(db()), 2026, 1, {true, true}));
+         }},
+        {kVoucherQuerySource,
+         [this] {
+             return voucherQueryTable(
+                 queryVoucherLines(db(), CodeStructure{}, defaultQueryConditions(2026, 3)));
          }},
     };
     // The books: every book window of one kind prints the same result set.
