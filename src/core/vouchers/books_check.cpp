@@ -1,0 +1,374 @@
+#include "core/vouchers/books_check.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "core/ledgerdb/code_structure.h"
+#include "core/ledgerdb/database.h"
+#include "core/ledgerdb/period_status.h"
+#include "core/shell/operation_log.h"
+#include "core/vouchers/voucher_rules.h"
+
+namespace chenglan {
+namespace {
+
+constexpr int kMonths = 12;
+// The month column families in the order they are listed.
+constexpr std::array<const char*, 4> kFamilies = {"jf", "df", "wbjf", "wbdf"};
+
+// The posted sums of one code: its own lines and those of every code below it.
+struct MonthFigures {
+    std::array<std::array<Money, kMonths>, kFamilies.size()> columns{};
+};
+
+// What the chart says about the codes lines may name.
+struct ChartFacts {
+    std::unordered_map<std::string, int> direction;  // jhd of every account
+    DetailAccounts detail;
+
+    static ChartFacts load(Database& db) {
+        ChartFacts c;
+        Statement st = db.prepare("SELECT itembm, jhd FROM iteminfo");
+        while (st.step()) c.direction.emplace(st.text(0), st.integer(1) == 1 ? 1 : 0);
+        c.detail = DetailAccounts::load(db);
+        return c;
+    }
+};
+
+// The sums computed for one year, by code.
+class YearSums {
+  public:
+    explicit YearSums(const CodeStructure& codes) : codes_(codes) {}
+
+    // Adds a posted line to its code and every ancestor.
+    void addLine(const std::string& code, int month, Money debit, Money credit, Money foreign) {
+        const int family = debit.isZero() ? 3 : 2;  // wbdf : wbjf
+        for (std::size_t i : chainOf(code)) {
+            auto& c = figures_[i].columns;
+            c[0][month - 1] += debit;
+            c[1][month - 1] += credit;
+            c[family][month - 1] += foreign;
+        }
+    }
+    void addQuantity(const std::string& code, double net) { quantities_[code] += net; }
+
+    const std::map<std::string, std::size_t>& index() const { return index_; }
+    const MonthFigures& figures(std::size_t i) const { return figures_[i]; }
+    const std::map<std::string, double>& quantities() const { return quantities_; }
+
+  private:
+    const std::vector<std::size_t>& chainOf(const std::string& code) {
+        auto found = chains_.find(code);
+        if (found != chains_.end()) return found->second;
+        std::vector<std::size_t> chain;
+        for (std::string c = code; !c.empty(); c = codes_.parentOf(c)) {
+            auto [it, added] = index_.emplace(c, figures_.size());
+            if (added) figures_.emplace_back();
+            chain.push_back(it->second);
+        }
+        return chains_.emplace(code, std::move(chain)).first->second;
+    }
+
+    const CodeStructure& codes_;
+    std::map<std::string, std::size_t> index_;
+    std::vector<MonthFigures> figures_;
+    std::unordered_map<std::string, std::vector<std::size_t>> chains_;
+    std::map<std::string, double> quantities_;
+};
+
+// One voucher as its lines are read in order: the first line's header and
+// whatever the following lines disagree on.
+struct VoucherScan {
+    VoucherKey key;
+    std::string date, maker, reviewer, poster, source;
+    int attachments = 0, reviewed = 0, posted = 0, lineCount = 0;
+    Money total, debit, credit;
+    int lastLine = -1;
+    std::set<std::string> dates;
+    std::set<std::string> headerFields;
+    bool repeatedLine = false, reviewMarks = false, postingMarks = false;
+    std::vector<VoucherFault> lineFaults;
+};
+
+std::string keyText(const VoucherKey& k) {
+    return fmt::format("{}-{}-{}", k.year, k.month, k.number);
+}
+
+void finishVoucher(const VoucherScan& v, std::vector<VoucherFault>& out) {
+    const auto fault = [&](VoucherFaultKind kind, std::string text) {
+        out.push_back({v.key, kind, {}, std::move(text)});
+    };
+    if (v.dates.size() > 1 || v.repeatedLine) {
+        std::string dates;
+        for (const auto& d : v.dates) dates += (dates.empty() ? "" : ",") + d;
+        fault(VoucherFaultKind::DuplicateNumber,
+              fmt::format("凭证号{}被多张凭证使用(日期{}{})", keyText(v.key), dates,
+                          v.repeatedLine ? ",分录行号重复" : ""));
+    }
+    if (v.debit != v.credit)
+        fault(VoucherFaultKind::Unbalanced,
+              fmt::format("凭证{}借贷不平:借方{} 贷方{}", keyText(v.key), v.debit.toString(),
+                          v.credit.toString()));
+    if (!v.headerFields.empty()) {
+        std::string fields;
+        for (const auto& f : v.headerFields) fields += (fields.empty() ? "" : ",") + f;
+        fault(VoucherFaultKind::MixedHeader,
+              fmt::format("凭证{}各行的凭证头不一致:{}", keyText(v.key), fields));
+    }
+    const std::string day = v.date.substr(0, 10);
+    const bool inMonth =
+        day.size() == 10 && day.starts_with(fmt::format("{:04d}-{:02d}-", v.key.year, v.key.month));
+    if (!inMonth)
+        fault(VoucherFaultKind::DateOutsideMonth,
+              fmt::format("凭证{}的日期{}不在{}年{}月", keyText(v.key), v.date, v.key.year,
+                          v.key.month));
+    if (v.reviewMarks)
+        fault(VoucherFaultKind::MixedMarks,
+              fmt::format("凭证{}各行的复核标记不一致", keyText(v.key)));
+    if (v.postingMarks)
+        fault(VoucherFaultKind::MixedMarks,
+              fmt::format("凭证{}各行的登帐标记不一致", keyText(v.key)));
+    out.insert(out.end(), v.lineFaults.begin(), v.lineFaults.end());
+}
+
+constexpr const char* kLinesOfYear =
+    "SELECT kjyf, pzbh, pzfl, itembm, jfje, dfje, wbjf, yl4, yl5, jzbz, fhbz, rq, fjs, zd, fh, "
+    "jz, pzly, total, linecount FROM account WHERE kjnf = ?1 ORDER BY kjnf, kjyf, pzbh, pzfl";
+
+// Reads the year's lines in voucher order: the voucher checks and the sums.
+void scanLines(Database& db, int year, const ChartFacts& chart, YearSums& sums,
+               BooksReport& report) {
+    Statement st = db.prepare(kLinesOfYear);
+    st.bind(1, year);
+    VoucherScan v;
+    bool open = false;
+    while (st.step()) {
+        ++report.lines;
+        const VoucherKey key{year, st.integer(0), st.integer(1)};
+        if (!open || !(key == v.key)) {
+            if (open) finishVoucher(v, report.vouchers);
+            v = VoucherScan{};
+            open = true;
+            v.key = key;
+            v.date = st.text(11);
+            v.attachments = st.integer(12);
+            v.maker = st.text(13);
+            v.reviewer = st.text(14);
+            v.poster = st.text(15);
+            v.source = st.text(16);
+            v.total = st.money(17);
+            v.lineCount = st.integer(18);
+            v.reviewed = st.integer(10);
+            v.posted = st.integer(9);
+            v.dates.insert(v.date);
+        } else {
+            const std::string date = st.text(11);
+            if (date != v.date) v.dates.insert(date);
+            if (st.integer(12) != v.attachments) v.headerFields.insert("附件数");
+            if (st.text(13) != v.maker) v.headerFields.insert("制单");
+            if (st.text(16) != v.source) v.headerFields.insert("凭证来源");
+            if (st.money(17) != v.total) v.headerFields.insert("合计金额");
+            if (st.integer(18) != v.lineCount) v.headerFields.insert("分录数");
+            if (st.integer(10) != v.reviewed || st.text(14) != v.reviewer) v.reviewMarks = true;
+            if (st.integer(9) != v.posted || st.text(15) != v.poster) v.postingMarks = true;
+        }
+        const int line = st.integer(2);
+        if (line == v.lastLine) v.repeatedLine = true;
+        v.lastLine = line;
+        const Money debit = st.money(4), credit = st.money(5);
+        v.debit += debit;
+        v.credit += credit;
+
+        const std::string code = st.text(3);
+        auto account = chart.direction.find(code);
+        if (account == chart.direction.end()) {
+            v.lineFaults.push_back(
+                {key, VoucherFaultKind::UnknownAccount, code,
+                 fmt::format("凭证{}第{}行的科目{}不存在", keyText(key), line, code)});
+            continue;  // posting joins the chart: such a line never reaches the figures
+        }
+        if (!chart.detail.isDetail(code))
+            v.lineFaults.push_back(
+                {key, VoucherFaultKind::SummaryAccount, code,
+                 fmt::format("凭证{}第{}行的科目{}不是明细科目", keyText(key), line, code)});
+        if (st.integer(9) != 1 || key.month < 1 || key.month > kMonths) continue;
+        ++report.postedLines;
+        sums.addLine(code, key.month, debit, credit, st.money(6));
+        const double qtyDebit = st.real(7), qtyCredit = st.real(8);
+        if (qtyDebit != 0 || qtyCredit != 0)
+            sums.addQuantity(code, dealCount(account->second, true, 0, qtyCredit, qtyDebit));
+    }
+    if (open) finishVoucher(v, report.vouchers);
+}
+
+// The stored figures of a year's accountcount rows.
+struct StoredRow {
+    MonthFigures months;
+    std::string openingQuantity;  // yl3
+    double quantityBalance = 0;   // yl5
+};
+
+std::map<std::string, StoredRow> readStoredRows(Database& db, int year) {
+    std::string columns;
+    for (const char* family : kFamilies)
+        for (int m = 1; m <= kMonths; ++m) columns += fmt::format("{}{}, ", family, m);
+    Statement st =
+        db.prepare("SELECT " + columns + "yl3, yl5, itembm FROM accountcount WHERE kjnf = ?1");
+    st.bind(1, year);
+    std::map<std::string, StoredRow> rows;
+    constexpr int kYl3 = static_cast<int>(kFamilies.size()) * kMonths;
+    while (st.step()) {
+        StoredRow r;
+        for (std::size_t f = 0; f < kFamilies.size(); ++f)
+            for (int m = 0; m < kMonths; ++m)
+                r.months.columns[f][m] = st.money(static_cast<int>(f) * kMonths + m);
+        r.openingQuantity = st.text(kYl3);
+        r.quantityBalance = st.real(kYl3 + 1);
+        rows[st.text(kYl3 + 2)] = std::move(r);
+    }
+    return rows;
+}
+
+void compareMonths(int year, const ChartFacts& chart, const YearSums& sums,
+                   const std::map<std::string, StoredRow>& stored, BooksReport& report) {
+    std::set<std::string> codes;
+    for (const auto& [code, row] : stored) codes.insert(code);
+    for (const auto& [code, i] : sums.index()) codes.insert(code);
+    for (const auto& [code, q] : sums.quantities()) codes.insert(code);
+    static const MonthFigures kNone{};
+    for (const std::string& code : codes) {
+        auto row = stored.find(code);
+        const bool missing = row == stored.end();
+        auto computed = sums.index().find(code);
+        const MonthFigures& want =
+            computed == sums.index().end() ? kNone : sums.figures(computed->second);
+        const MonthFigures& have = missing ? kNone : row->second.months;
+
+        // The quantity balance of a detail account; a parent's is kept by nothing.
+        auto posted = sums.quantities().find(code);
+        const double net = posted == sums.quantities().end() ? 0 : posted->second;
+        const bool detail = chart.direction.count(code) > 0 && chart.detail.isDetail(code);
+        if ((detail && !missing) || net != 0) {
+            const double opening = missing ? 0 : storedOpeningQuantity(row->second.openingQuantity);
+            const double balance = missing ? 0 : row->second.quantityBalance;
+            if (!sameQuantity(balance, opening + net)) {
+                FigureDifference d = quantityDifference(code, year, "yl5", balance, opening + net);
+                d.rowMissing = missing;
+                report.figures.push_back(std::move(d));
+            }
+        }
+        for (int m = 0; m < kMonths; ++m)
+            for (std::size_t f = 0; f < kFamilies.size(); ++f) {
+                if (want.columns[f][m] == have.columns[f][m]) continue;
+                FigureDifference d =
+                    amountDifference(code, year, m + 1, fmt::format("{}{}", kFamilies[f], m + 1),
+                                     have.columns[f][m], want.columns[f][m]);
+                d.rowMissing = missing;
+                report.figures.push_back(std::move(d));
+            }
+    }
+}
+
+std::vector<int> yearsToCheck(Database& db) {
+    std::set<int> years;
+    // The years of the lines, one index probe each.
+    std::optional<std::int64_t> y = db.queryInt("SELECT min(kjnf) FROM account");
+    while (y) {
+        years.insert(static_cast<int>(*y));
+        y = db.queryInt("SELECT min(kjnf) FROM account WHERE kjnf > ?1", *y);
+    }
+    Statement st = db.prepare("SELECT DISTINCT kjnf FROM accountcount");
+    while (st.step()) years.insert(st.integer(0));
+    return {years.begin(), years.end()};
+}
+
+}  // namespace
+
+BooksReport checkBooks(Database& db, std::optional<int> year) {
+    BooksReport report;
+    report.years = year ? std::vector<int>{*year} : yearsToCheck(db);
+    const ChartFacts chart = ChartFacts::load(db);
+    const CodeStructure codes = CodeStructure::read(db);
+    for (int y : report.years) {
+        YearSums sums(codes);
+        scanLines(db, y, chart, sums, report);
+        {
+            auto openings = openingDifferences(db, y);
+            report.figures.insert(report.figures.end(), openings.begin(), openings.end());
+        }
+        compareMonths(y, chart, sums, readStoredRows(db, y), report);
+    }
+    return report;
+}
+
+namespace {
+
+// Writes the computed figures, one statement per touched row.
+std::size_t writeFigures(Database& db, const std::vector<FigureDifference>& figures) {
+    std::map<std::pair<int, std::string>, std::vector<const FigureDifference*>> rows;
+    for (const auto& d : figures) rows[{d.year, d.code}].push_back(&d);
+    Statement insert = db.prepare(
+        "INSERT INTO accountcount(kjnf, itembm, yl4) VALUES (?1, ?2, coalesce((SELECT yl4 FROM "
+        "iteminfo WHERE itembm = ?2), 0))");
+    std::size_t written = 0;
+    for (const auto& [key, diffs] : rows) {
+        if (diffs.front()->rowMissing) {
+            insert.reset();
+            insert.bindAll(key.first, key.second).run();
+        }
+        // The column names are the program's own (see the families above).
+        std::string set;
+        for (const auto* d : diffs) set += (set.empty() ? "" : ", ") + d->column + " = ?";
+        Statement update =
+            db.prepare("UPDATE accountcount SET " + set + " WHERE kjnf = ? AND itembm = ?");
+        int n = 0;
+        for (const auto* d : diffs) {
+            ++n;
+            if (d->column == "yl3")
+                update.bind(n, quantityText(d->computedQuantity));
+            else if (d->quantity)
+                update.bind(n, d->computedQuantity);
+            else
+                update.bind(n, d->computedAmount);
+        }
+        update.bind(n + 1, key.first).bind(n + 2, key.second).run();
+        written += diffs.size();
+    }
+    return written;
+}
+
+}  // namespace
+
+RepairResult repairBooks(Database& db, int operatorId, std::string_view operatorName,
+                         std::optional<int> year, const Asker& ask, const ErrorSink& onError) {
+    if (auto refusal = repairRefusal(db, operatorId)) return {Outcome::failure(*refusal), 0};
+    RepairResult result;
+    try {
+        const BooksReport found = checkBooks(db, year);
+        if (found.figures.empty()) return {Outcome::success(kMsgNothingToRepair), 0};
+        if (!ask || !ask(Question{kMsgAskRepairBooks, "操作确认", false}))
+            return {Outcome::failure({}), 0};
+        Transaction tx(db);
+        result.written = writeFigures(db, found.figures);
+        tx.commit();
+        std::set<int> years;
+        for (const auto& d : found.figures) years.insert(d.year);
+        std::string yearText;
+        for (int y : years) yearText += (yearText.empty() ? "" : ",") + std::to_string(y);
+        appendOperationLog(db, operatorName,
+                           fmt::format("{}{}年,{}处", kLogRepairBooks, yearText, result.written));
+    } catch (const std::exception& e) {
+        report(onError, std::string("数据校验修复--") + e.what());
+        return {Outcome::failure(kMsgRepairFailed), 0};
+    }
+    result.outcome = Outcome::success(fmt::format("数据修复完成,共改写{}个数字。", result.written));
+    return result;
+}
+
+}  // namespace chenglan
