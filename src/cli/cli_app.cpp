@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
     "  voucher add|update|delete|copy|show|list|next-number|import|export   vouchers\n"
     "  phrase list|add|update|delete    the summary phrases\n"
+    "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
+    "                                   difference)\n"
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
     "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
@@ -164,6 +166,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         const std::string sub = words.size() > 1 ? words[1] : "";
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
+        if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {
             out << kUsage;
             return 0;

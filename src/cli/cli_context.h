@@ -96,6 +96,10 @@ int openingCommand(Context& ctx, const std::string& sub);
 int currencyCommand(Context& ctx, const std::string& sub);
 // voucher add|update|delete|copy|show|list|next-number|import|export
 int voucherCommand(Context& ctx, const std::string& sub);
+// verify [--year Y] [--repair]: the books computed again from the vouchers
+int verifyCommand(Context& ctx);
+// voucher renumber: closes the gaps in the numbers of the session's month
+int voucherRenumberCommand(Context& ctx);
 // phrase list|add|update|delete: the summary phrases
 int phraseCommand(Context& ctx, const std::string& sub);
 // layout list|export|import|delete: the print layouts of one window (--source)

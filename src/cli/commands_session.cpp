@@ -73,8 +73,10 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "show", "会计凭证查询"},
     {"voucher", "list", "会计凭证查询"},
     {"voucher", "export", "会计凭证查询"},
+    {"voucher", "renumber", "重排凭证号"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
+    {"verify", "*", "数据校验"},
 };
 
 }  // namespace

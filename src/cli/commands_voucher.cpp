@@ -37,6 +37,7 @@ std::string voucherHelp() {
            "  voucher next-number [--date D]   the number a new voucher of that date gets\n"
            "  voucher import FILE.csv [--renumber] [--yes|--no]\n"
            "  voucher export [--year Y] [--month M] --out FILE.csv\n"
+           "  voucher renumber [--yes|--no]    close the gaps in the numbers of the month\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -356,7 +357,8 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"list", list},
                           {"next-number", nextNumber},
                           {"import", importFile},
-                          {"export", exportFile}});
+                          {"export", exportFile},
+                          {"renumber", voucherRenumberCommand}});
 }
 
 }  // namespace chenglan::cli
