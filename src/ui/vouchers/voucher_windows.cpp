@@ -4,8 +4,11 @@
 #include "core/shell/operation_log.h"
 #include "core/shell/period_commands.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/renumber.h"
 #include "ui/shell/main_window.h"
+#include "ui/vouchers/books_check_window.h"
 #include "ui/vouchers/currency_window.h"
+#include "ui/vouchers/renumber_dialog.h"
 #include "ui/vouchers/voucher_window.h"
 
 namespace chenglan::ui {
@@ -26,6 +29,14 @@ void installVoucherWindows(MainWindow& window) {
         VoucherWindow voucher(w.ui(), db, session, settings, &w);
         voucher.startNew();
         voucher.exec();
+    });
+    window.setHandler(QStringLiteral("重排凭证号"), [](MainWindow& w) {
+        Database& db = w.openSet()->db;
+        appendOperationLog(db, w.session()->operatorName, kLogRenumberOpened);
+        RenumberDialog(w.ui(), db, *w.session(), &w).exec();
+    });
+    window.setHandler(QStringLiteral("数据校验"), [](MainWindow& w) {
+        BooksCheckWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
     });
 }
 

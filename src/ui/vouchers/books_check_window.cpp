@@ -1,0 +1,132 @@
+#include "ui/vouchers/books_check_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/ledgerdb/database.h"
+#include "core/vouchers/books_figures.h"
+#include "ui/ledgerdb/widget_helpers.h"
+
+namespace chenglan::ui {
+namespace {
+
+constexpr int kAllYears = 1899;  // the spin box's lowest value reads "全部年份"
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QTableWidgetItem* cell(const QString& text, bool number = false) {
+    auto* item = new QTableWidgetItem(text);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+BooksCheckWindow::BooksCheckWindow(UiContext& ui, Database& db, const Session& session,
+                                   QWidget* parent)
+    : QDialog(parent), ui_(ui), db_(db), session_(session) {
+    setWindowTitle(QStringLiteral("数据校验"));
+    year_ = new QSpinBox(this);
+    year_->setRange(kAllYears, 2050);
+    year_->setSpecialValueText(QStringLiteral("全部年份"));
+    year_->setValue(kAllYears);
+    auto* yearLabel = new QLabel(QStringLiteral("年份(&Y)："), this);
+    yearLabel->setBuddy(year_);
+    summary_ = new QLabel(this);
+    table_ = makeListTable(
+        this, {QStringLiteral("年份"), QStringLiteral("月份"), QStringLiteral("科目编码"),
+               QStringLiteral("栏目"), QStringLiteral("帐中数"), QStringLiteral("重算数"),
+               QStringLiteral("凭证号"), QStringLiteral("说明")});
+    table_->setAlternatingRowColors(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(yearLabel);
+    top->addWidget(year_);
+    auto* checkButton = addButton(this, top, "校验&C");
+    top->addWidget(summary_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    repair_ = addButton(this, buttons, "修复&R", false);
+    auto* close = addButton(this, buttons, "返回&Esc", false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(table_);
+    layout->addLayout(buttons);
+    resize(860, 520);
+
+    connect(checkButton, &QPushButton::clicked, this, &BooksCheckWindow::check);
+    connect(repair_, &QPushButton::clicked, this, &BooksCheckWindow::repair);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    try {
+        administrator_ = !repairRefusal(db_, session_.operatorId);
+    } catch (const std::exception&) {
+        administrator_ = false;
+    }
+    repair_->setVisible(administrator_);
+    check();
+}
+
+std::optional<int> BooksCheckWindow::chosenYear() const {
+    if (year_->value() == kAllYears) return std::nullopt;
+    return year_->value();
+}
+
+void BooksCheckWindow::check() {
+    try {
+        report_ = checkBooks(db_, chosenYear());
+    } catch (const std::exception& e) {
+        chenglan::report(ui_.errorSink(this), std::string("TBooksCheck.check--") + e.what());
+        report_ = BooksReport{};
+        summary_->setText(QStringLiteral("校验没有完成。"));
+        table_->setRowCount(0);
+        repair_->setEnabled(false);
+        return;
+    }
+    display();
+}
+
+void BooksCheckWindow::display() {
+    const auto& figures = report_.figures;
+    const auto& faults = report_.vouchers;
+    table_->setRowCount(static_cast<int>(figures.size() + faults.size()));
+    int row = 0;
+    // Stored, computed and the voucher number are right-aligned figures.
+    const auto put = [&](const QStringList& texts) {
+        for (int c = 0; c < static_cast<int>(texts.size()); ++c)
+            table_->setItem(row, c, cell(texts[c], c == 4 || c == 5 || c == 6));
+        ++row;
+    };
+    for (const auto& d : figures)
+        put({QString::number(d.year), d.month == 0 ? QString() : QString::number(d.month),
+             qs(d.code), qs(d.column), qs(d.storedText()), qs(d.computedText()), QString(),
+             d.rowMissing ? QStringLiteral("科目余额表中没有此科目的行") : QString()});
+    for (const auto& f : faults)
+        put({QString::number(f.key.year), QString::number(f.key.month), qs(f.code), QString(),
+             QString(), QString(), QString::number(f.key.number), qs(f.text)});
+    table_->resizeColumnsToContents();
+    if (report_.clean())
+        summary_->setText(QString::fromUtf8(kMsgBooksClean));
+    else
+        summary_->setText(QStringLiteral("共校验凭证分录%1行,发现%2处数字差异,%3处凭证问题。")
+                              .arg(report_.lines)
+                              .arg(figures.size())
+                              .arg(faults.size()));
+    repair_->setEnabled(administrator_ && !figures.empty());
+}
+
+void BooksCheckWindow::repair() {
+    if (!administrator_) {
+        ui_.boxes.info(this, QString::fromUtf8(kMsgRepairAdminOnly));
+        return;
+    }
+    const RepairResult r = repairBooks(db_, session_.operatorId, session_.operatorName,
+                                       chosenYear(), ui_.boxes.asker(this), ui_.errorSink(this));
+    if (!r.outcome.message.empty()) ui_.boxes.info(this, qs(r.outcome.message));
+    check();
+}
+
+}  // namespace chenglan::ui
