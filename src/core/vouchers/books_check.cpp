@@ -41,15 +41,46 @@ struct ChartFacts {
     }
 };
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The sums computed for one year, by code.
 class YearSums {
   public:
-    explicit YearSums(const CodeStructure& codes) : codes_(codes) {}
+    YearSums(const CodeStructure& codes, const ChartFacts& chart) : codes_(codes), chart_(chart) {}
+
+    // What a line's code is, looked up once a year.
+    struct Code {
+        bool known = false, detail = false;
+        int direction = 1;
+        std::vector<std::size_t> chain;  // the code and every ancestor
+        std::string text;
+    };
+    Code& code(std::string_view text) {
+        auto found = codes_by_text_.find(text);
+        if (found != codes_by_text_.end()) return found->second;
+        Code c;
+        c.text = std::string(text);
+        auto account = chart_.direction.find(c.text);
+        c.known = account != chart_.direction.end();
+        if (c.known) {
+            c.direction = account->second;
+            c.detail = chart_.detail.isDetail(c.text);
+            for (std::string a = c.text; !a.empty(); a = codes_.parentOf(a)) {
+                auto [it, added] = index_.emplace(a, figures_.size());
+                if (added) figures_.emplace_back();
+                c.chain.push_back(it->second);
+            }
+        }
+        return codes_by_text_.emplace(c.text, std::move(c)).first->second;
+    }
 
     // Adds a posted line to its code and every ancestor.
-    void addLine(const std::string& code, int month, Money debit, Money credit, Money foreign) {
+    void addLine(const Code& code, int month, Money debit, Money credit, Money foreign) {
         const int family = debit.isZero() ? 3 : 2;  // wbdf : wbjf
-        for (std::size_t i : chainOf(code)) {
+        for (std::size_t i : code.chain) {
             auto& c = figures_[i].columns;
             c[0][month - 1] += debit;
             c[1][month - 1] += credit;
@@ -63,22 +94,11 @@ class YearSums {
     const std::map<std::string, double>& quantities() const { return quantities_; }
 
   private:
-    const std::vector<std::size_t>& chainOf(const std::string& code) {
-        auto found = chains_.find(code);
-        if (found != chains_.end()) return found->second;
-        std::vector<std::size_t> chain;
-        for (std::string c = code; !c.empty(); c = codes_.parentOf(c)) {
-            auto [it, added] = index_.emplace(c, figures_.size());
-            if (added) figures_.emplace_back();
-            chain.push_back(it->second);
-        }
-        return chains_.emplace(code, std::move(chain)).first->second;
-    }
-
     const CodeStructure& codes_;
+    const ChartFacts& chart_;
+    std::unordered_map<std::string, Code, TextHash, std::equal_to<>> codes_by_text_;
     std::map<std::string, std::size_t> index_;
     std::vector<MonthFigures> figures_;
-    std::unordered_map<std::string, std::vector<std::size_t>> chains_;
     std::map<std::string, double> quantities_;
 };
 
@@ -142,8 +162,7 @@ constexpr const char* kLinesOfYear =
     "jz, pzly, total, linecount FROM account WHERE kjnf = ?1 ORDER BY kjnf, kjyf, pzbh, pzfl";
 
 // Reads the year's lines in voucher order: the voucher checks and the sums.
-void scanLines(Database& db, int year, const ChartFacts& chart, YearSums& sums,
-               BooksReport& report) {
+void scanLines(Database& db, int year, YearSums& sums, BooksReport& report) {
     Statement st = db.prepare(kLinesOfYear);
     st.bind(1, year);
     VoucherScan v;
@@ -168,15 +187,15 @@ void scanLines(Database& db, int year, const ChartFacts& chart, YearSums& sums,
             v.posted = st.integer(9);
             v.dates.insert(v.date);
         } else {
-            const std::string date = st.text(11);
-            if (date != v.date) v.dates.insert(date);
+            // Views, not copies: most lines agree with the first one.
+            if (st.textView(11) != v.date) v.dates.insert(st.text(11));
             if (st.integer(12) != v.attachments) v.headerFields.insert("附件数");
-            if (st.text(13) != v.maker) v.headerFields.insert("制单");
-            if (st.text(16) != v.source) v.headerFields.insert("凭证来源");
+            if (st.textView(13) != v.maker) v.headerFields.insert("制单");
+            if (st.textView(16) != v.source) v.headerFields.insert("凭证来源");
             if (st.money(17) != v.total) v.headerFields.insert("合计金额");
             if (st.integer(18) != v.lineCount) v.headerFields.insert("分录数");
-            if (st.integer(10) != v.reviewed || st.text(14) != v.reviewer) v.reviewMarks = true;
-            if (st.integer(9) != v.posted || st.text(15) != v.poster) v.postingMarks = true;
+            if (st.integer(10) != v.reviewed || st.textView(14) != v.reviewer) v.reviewMarks = true;
+            if (st.integer(9) != v.posted || st.textView(15) != v.poster) v.postingMarks = true;
         }
         const int line = st.integer(2);
         if (line == v.lastLine) v.repeatedLine = true;
@@ -185,24 +204,23 @@ void scanLines(Database& db, int year, const ChartFacts& chart, YearSums& sums,
         v.debit += debit;
         v.credit += credit;
 
-        const std::string code = st.text(3);
-        auto account = chart.direction.find(code);
-        if (account == chart.direction.end()) {
+        const YearSums::Code& code = sums.code(st.textView(3));
+        if (!code.known) {
             v.lineFaults.push_back(
-                {key, VoucherFaultKind::UnknownAccount, code,
-                 fmt::format("凭证{}第{}行的科目{}不存在", keyText(key), line, code)});
+                {key, VoucherFaultKind::UnknownAccount, code.text,
+                 fmt::format("凭证{}第{}行的科目{}不存在", keyText(key), line, code.text)});
             continue;  // posting joins the chart: such a line never reaches the figures
         }
-        if (!chart.detail.isDetail(code))
+        if (!code.detail)
             v.lineFaults.push_back(
-                {key, VoucherFaultKind::SummaryAccount, code,
-                 fmt::format("凭证{}第{}行的科目{}不是明细科目", keyText(key), line, code)});
+                {key, VoucherFaultKind::SummaryAccount, code.text,
+                 fmt::format("凭证{}第{}行的科目{}不是明细科目", keyText(key), line, code.text)});
         if (st.integer(9) != 1 || key.month < 1 || key.month > kMonths) continue;
         ++report.postedLines;
         sums.addLine(code, key.month, debit, credit, st.money(6));
         const double qtyDebit = st.real(7), qtyCredit = st.real(8);
         if (qtyDebit != 0 || qtyCredit != 0)
-            sums.addQuantity(code, dealCount(account->second, true, 0, qtyCredit, qtyDebit));
+            sums.addQuantity(code.text, dealCount(code.direction, true, 0, qtyCredit, qtyDebit));
     }
     if (open) finishVoucher(v, report.vouchers);
 }
@@ -296,8 +314,8 @@ BooksReport checkBooks(Database& db, std::optional<int> year) {
     const ChartFacts chart = ChartFacts::load(db);
     const CodeStructure codes = CodeStructure::read(db);
     for (int y : report.years) {
-        YearSums sums(codes);
-        scanLines(db, y, chart, sums, report);
+        YearSums sums(codes, chart);
+        scanLines(db, y, sums, report);
         {
             auto openings = openingDifferences(db, y);
             report.figures.insert(report.figures.end(), openings.begin(), openings.end());
