@@ -41,7 +41,7 @@ TextTable reportTable(const BooksReport& r) {
     for (const auto& d : r.figures)
         t.rows.push_back({std::to_string(d.year), d.month == 0 ? "" : std::to_string(d.month),
                           d.code, d.column, d.storedText(), d.computedText(), "",
-                          d.rowMissing ? "科目余额表中没有此科目的行" : ""});
+                          d.rowMissing ? kNoteRowMissing : ""});
     for (const auto& f : r.vouchers)
         t.rows.push_back({std::to_string(f.key.year), std::to_string(f.key.month), f.code, "", "",
                           "", std::to_string(f.key.number), f.text});

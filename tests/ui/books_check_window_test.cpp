@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/xlsx_reader_fixture.h"
 #include "core/vouchers/books_check.h"
 #include "core/vouchers/voucher_store.h"
 #include "ui/shell/main_window.h"
@@ -105,6 +106,12 @@ class BooksCheckWindowTest : public QObject {
         QVERIFY(!window.repairButton()->isVisible());
         QCOMPARE(column(window.table(), 7),
                  (QStringList{"", QStringLiteral("凭证2026-3-1借贷不平:借方100.01 贷方100.00")}));
+        QString opened;
+        app_->ui.openFile = [&opened](const QString& path) { opened = path; };
+        window.exportButton()->click();
+        const auto sheet = chenglan::testing::readXlsxSheet(opened.toStdString());
+        QCOMPARE(sheet.text("B1"), std::string("数据校验"));
+        QCOMPARE(sheet.text("H5"), std::string("凭证2026-3-1借贷不平:借方100.01 贷方100.00"));
         // One year only: 2025 has nothing to say.
         window.yearBox()->setValue(2025);
         button(&window, QStringLiteral("校验&C"))->click();

@@ -325,6 +325,23 @@ BooksReport checkBooks(Database& db, std::optional<int> year) {
     return report;
 }
 
+DataTable booksReportTable(const BooksReport& report) {
+    DataTable t;
+    t.columns = {{"kjnf", "年份", CellKind::Integer},    {"kjyf", "月份", CellKind::Integer},
+                 {"itembm", "科目编码", CellKind::Text}, {"column", "栏目", CellKind::Text},
+                 {"stored", "帐中数", CellKind::Text},   {"computed", "重算数", CellKind::Text},
+                 {"pzbh", "凭证号", CellKind::Integer},  {"note", "说明", CellKind::Text}};
+    for (const auto& d : report.figures)
+        t.rows.push_back({std::int64_t{d.year}, d.month == 0 ? Cell{} : Cell{std::int64_t{d.month}},
+                          d.code, d.column, d.storedText(), d.computedText(), Cell{},
+                          d.rowMissing ? std::string(kNoteRowMissing) : std::string()});
+    for (const auto& f : report.vouchers)
+        t.rows.push_back({std::int64_t{f.key.year}, std::int64_t{f.key.month}, f.code,
+                          std::string(), std::string(), std::string(), std::int64_t{f.key.number},
+                          f.text});
+    return t;
+}
+
 namespace {
 
 // Writes the computed figures, one statement per touched row.

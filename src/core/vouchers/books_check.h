@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ledgerdb/data_table.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/outcome.h"
 #include "core/vouchers/books_figures.h"
@@ -41,6 +42,7 @@ inline constexpr const char* kMsgAskRepairBooks =
 inline constexpr const char* kMsgNothingToRepair = "没有需要修复的数据。";
 inline constexpr const char* kMsgRepairFailed = "数据修复失败!";
 inline constexpr const char* kLogRepairBooks = "数据校验修复:";
+inline constexpr const char* kNoteRowMissing = "科目余额表中没有此科目的行";
 
 enum class VoucherFaultKind {
     Unbalanced,        // debit total differs from credit total
@@ -72,6 +74,10 @@ struct BooksReport {
 // Checks one year, or every year that has voucher lines or accountcount rows.
 // DbError on a database failure.
 BooksReport checkBooks(Database& db, std::optional<int> year = std::nullopt);
+
+// The report as the window lists and exports it: the figure differences,
+// then the voucher faults, under the captions "年份" .. "说明".
+DataTable booksReportTable(const BooksReport& report);
 
 struct RepairResult {
     Outcome outcome;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/grid_export.h"
 #include "core/vouchers/books_figures.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
@@ -51,6 +52,7 @@ BooksCheckWindow::BooksCheckWindow(UiContext& ui, Database& db, const Session& s
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     repair_ = addButton(this, buttons, "修复&R", false);
+    export_ = addButton(this, buttons, "用xls打开&X", false);
     auto* close = addButton(this, buttons, "返回&Esc", false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -60,6 +62,7 @@ BooksCheckWindow::BooksCheckWindow(UiContext& ui, Database& db, const Session& s
 
     connect(checkButton, &QPushButton::clicked, this, &BooksCheckWindow::check);
     connect(repair_, &QPushButton::clicked, this, &BooksCheckWindow::repair);
+    connect(export_, &QPushButton::clicked, this, &BooksCheckWindow::exportToSpreadsheet);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     try {
         administrator_ = !repairRefusal(db_, session_.operatorId);
@@ -82,40 +85,32 @@ void BooksCheckWindow::check() {
         chenglan::report(ui_.errorSink(this), std::string("TBooksCheck.check--") + e.what());
         report_ = BooksReport{};
         summary_->setText(QStringLiteral("校验没有完成。"));
+        shown_ = DataTable{};
         table_->setRowCount(0);
         repair_->setEnabled(false);
+        export_->setEnabled(false);
         return;
     }
     display();
 }
 
 void BooksCheckWindow::display() {
-    const auto& figures = report_.figures;
-    const auto& faults = report_.vouchers;
-    table_->setRowCount(static_cast<int>(figures.size() + faults.size()));
-    int row = 0;
-    // Stored, computed and the voucher number are right-aligned figures.
-    const auto put = [&](const QStringList& texts) {
-        for (int c = 0; c < static_cast<int>(texts.size()); ++c)
-            table_->setItem(row, c, cell(texts[c], c == 4 || c == 5 || c == 6));
-        ++row;
-    };
-    for (const auto& d : figures)
-        put({QString::number(d.year), d.month == 0 ? QString() : QString::number(d.month),
-             qs(d.code), qs(d.column), qs(d.storedText()), qs(d.computedText()), QString(),
-             d.rowMissing ? QStringLiteral("科目余额表中没有此科目的行") : QString()});
-    for (const auto& f : faults)
-        put({QString::number(f.key.year), QString::number(f.key.month), qs(f.code), QString(),
-             QString(), QString(), QString::number(f.key.number), qs(f.text)});
+    shown_ = booksReportTable(report_);
+    table_->setRowCount(static_cast<int>(shown_.rows.size()));
+    for (int r = 0; r < table_->rowCount(); ++r)
+        for (int c = 0; c < table_->columnCount(); ++c)
+            // Stored, computed and the voucher number are right-aligned figures.
+            table_->setItem(r, c, cell(qs(cellText(shown_.rows[r][c])), c >= 4 && c <= 6));
     table_->resizeColumnsToContents();
     if (report_.clean())
         summary_->setText(QString::fromUtf8(kMsgBooksClean));
     else
         summary_->setText(QStringLiteral("共校验凭证分录%1行,发现%2处数字差异,%3处凭证问题。")
                               .arg(report_.lines)
-                              .arg(figures.size())
-                              .arg(faults.size()));
-    repair_->setEnabled(administrator_ && !figures.empty());
+                              .arg(report_.figures.size())
+                              .arg(report_.vouchers.size()));
+    repair_->setEnabled(administrator_ && !report_.figures.empty());
+    export_->setEnabled(!report_.clean());
 }
 
 void BooksCheckWindow::repair() {
@@ -127,6 +122,23 @@ void BooksCheckWindow::repair() {
                                        chosenYear(), ui_.boxes.asker(this), ui_.errorSink(this));
     if (!r.outcome.message.empty()) ui_.boxes.info(this, qs(r.outcome.message));
     check();
+}
+
+void BooksCheckWindow::exportToSpreadsheet() {
+    GridExport options;
+    options.title = "数据校验";
+    const auto year = chosenYear();
+    options.subtitles = {year ? std::to_string(*year) + "年" : std::string("全部年份")};
+    for (int i = 0; i < table_->columnCount(); ++i)
+        options.columnWidths.push_back(table_->columnWidth(i) / 7.0);
+    const auto file = gridExportFile(ui_.home.folder());
+    try {
+        writeGridXlsx(file, shown_, options);
+    } catch (const std::exception& e) {
+        chenglan::report(ui_.errorSink(this), std::string("TBooksCheck.export--") + e.what());
+        return;
+    }
+    if (ui_.openFile) ui_.openFile(QString::fromStdString(file.string()));
 }
 
 }  // namespace chenglan::ui

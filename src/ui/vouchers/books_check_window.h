@@ -38,6 +38,9 @@ class BooksCheckWindow : public QDialog {
     void check();
     // "修复&R": the administrator's repair after its question, then a new check.
     void repair();
+    // "用xls打开&X": the list as a spreadsheet, which then opens.
+    void exportToSpreadsheet();
+    QPushButton* exportButton() const { return export_; }
 
   private:
     std::optional<int> chosenYear() const;
@@ -47,11 +50,13 @@ class BooksCheckWindow : public QDialog {
     Database& db_;
     const Session& session_;
     BooksReport report_;
+    DataTable shown_;
     bool administrator_ = false;
     QSpinBox* year_;
     QLabel* summary_;
     QTableWidget* table_;
     QPushButton* repair_;
+    QPushButton* export_;
 };
 
 }  // namespace chenglan::ui
