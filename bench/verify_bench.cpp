@@ -109,10 +109,13 @@ PostedSet& postedSet() {
     return posted;
 }
 
-void run(benchmark::State& state, std::optional<int> year) {
-    Database& db = postedSet().set->db;
+void run(benchmark::State& state, std::optional<int> year, bool twoReaders) {
+    PostedSet& posted = postedSet();
+    Database& db = posted.set->db;
+    ReaderFactory reader;
+    if (twoReaders) reader = [&] { return Database::open(db.file(), posted.sets.key()); };
     BooksReport r;
-    for (auto _ : state) r = checkBooks(db, year);
+    for (auto _ : state) r = checkBooks(db, year, reader);
     if (!r.clean())
         state.SkipWithError(
             fmt::format("{} differences, {} voucher faults", r.figures.size(), r.vouchers.size())
@@ -121,15 +124,23 @@ void run(benchmark::State& state, std::optional<int> year) {
     state.counters["years"] = static_cast<double>(r.years.size());
 }
 
+// As the command line and the window run it: a second connection reads the
+// later months of each year alongside.
 void BM_VerifyEveryYear(benchmark::State& state) {
-    run(state, std::nullopt);
+    run(state, std::nullopt, true);
 }
 BENCHMARK(BM_VerifyEveryYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_VerifyOneYear(benchmark::State& state) {
-    run(state, 2026);
+    run(state, 2026, true);
 }
 BENCHMARK(BM_VerifyOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One connection alone.
+void BM_VerifyEveryYearOneReader(benchmark::State& state) {
+    run(state, std::nullopt, false);
+}
+BENCHMARK(BM_VerifyEveryYearOneReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/shell/account_sets.h"
 #include "core/shell/operation_log.h"
 #include "core/vouchers/books_check.h"
 #include "core/vouchers/renumber.h"
@@ -61,7 +62,11 @@ int verify(Context& ctx) {
     if (repair)
         if (auto refusal = repairRefusal(db, li.session.operatorId)) throw CommandFailed(*refusal);
 
-    BooksReport report = checkBooks(db, year);
+    // A second connection reads half of each year alongside.
+    const ReaderFactory reader = [&] {
+        return Database::open(db.file(), AccountSets(ctx.home).key());
+    };
+    BooksReport report = checkBooks(db, year, reader);
     if (report.clean() && ctx.format == Format::Table)
         ctx.out << kMsgBooksClean << '\n';
     else
@@ -69,10 +74,10 @@ int verify(Context& ctx) {
     if (!repair || report.figures.empty()) return report.clean() ? 0 : 1;
 
     const RepairResult r = repairBooks(db, li.session.operatorId, li.session.operatorName, year,
-                                       ctx.asker(), ctx.errorSink(li.session.setName));
+                                       ctx.asker(), ctx.errorSink(li.session.setName), reader);
     checkAnswered(ctx, r.outcome);
     ctx.err << terminalText(r.outcome.message) << '\n';
-    return checkBooks(db, year).clean() ? 0 : 1;
+    return checkBooks(db, year, reader).clean() ? 0 : 1;
 }
 
 }  // namespace

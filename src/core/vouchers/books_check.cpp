@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <map>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "core/ledgerdb/code_structure.h"
@@ -93,6 +96,19 @@ class YearSums {
     const MonthFigures& figures(std::size_t i) const { return figures_[i]; }
     const std::map<std::string, double>& quantities() const { return quantities_; }
 
+    // Adds the sums another reader computed over other months.
+    void merge(const YearSums& other) {
+        for (const auto& [code, i] : other.index_) {
+            auto [it, added] = index_.emplace(code, figures_.size());
+            if (added) figures_.emplace_back();
+            auto& mine = figures_[it->second].columns;
+            const auto& theirs = other.figures_[i].columns;
+            for (std::size_t f = 0; f < mine.size(); ++f)
+                for (int m = 0; m < kMonths; ++m) mine[f][m] += theirs[f][m];
+        }
+        for (const auto& [code, q] : other.quantities_) quantities_[code] += q;
+    }
+
   private:
     const CodeStructure& codes_;
     const ChartFacts& chart_;
@@ -159,12 +175,19 @@ void finishVoucher(const VoucherScan& v, std::vector<VoucherFault>& out) {
 
 constexpr const char* kLinesOfYear =
     "SELECT kjyf, pzbh, pzfl, itembm, jfje, dfje, wbjf, yl4, yl5, jzbz, fhbz, rq, fjs, zd, fh, "
-    "jz, pzly, total, linecount FROM account WHERE kjnf = ?1 ORDER BY kjnf, kjyf, pzbh, pzfl";
+    "jz, pzly, total, linecount FROM account WHERE kjnf = ?1 AND kjyf BETWEEN ?2 AND ?3 "
+    "ORDER BY kjnf, kjyf, pzbh, pzfl";
+
+// Months the second reader takes; a month outside 1..12 goes with the nearer half.
+constexpr int kFirstHalfEnd = 6;
+constexpr int kAnyMonthLow = std::numeric_limits<int>::min();
+constexpr int kAnyMonthHigh = std::numeric_limits<int>::max();
 
 // Reads the year's lines in voucher order: the voucher checks and the sums.
-void scanLines(Database& db, int year, YearSums& sums, BooksReport& report) {
+void scanLines(Database& db, int year, int fromMonth, int toMonth, YearSums& sums,
+               BooksReport& report) {
     Statement st = db.prepare(kLinesOfYear);
-    st.bind(1, year);
+    st.bindAll(year, fromMonth, toMonth);
     VoucherScan v;
     bool open = false;
     while (st.step()) {
@@ -308,18 +331,54 @@ std::vector<int> yearsToCheck(Database& db) {
 
 }  // namespace
 
-BooksReport checkBooks(Database& db, std::optional<int> year) {
+namespace {
+
+// The year's lines read by one connection, or split at midyear between it and
+// a second one on a thread of its own: the engine's decryption of the pages
+// is most of the work, and two cores share it.
+void scanYear(Database& db, const ReaderFactory& openReader, int year, YearSums& sums,
+              BooksReport& report, const CodeStructure& codes, const ChartFacts& chart) {
+    if (!openReader) {
+        scanLines(db, year, kAnyMonthLow, kAnyMonthHigh, sums, report);
+        return;
+    }
+    YearSums laterSums(codes, chart);
+    BooksReport later;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        try {
+            Database second = openReader();
+            scanLines(second, year, kFirstHalfEnd + 1, kAnyMonthHigh, laterSums, later);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    try {
+        scanLines(db, year, kAnyMonthLow, kFirstHalfEnd, sums, report);
+    } catch (...) {
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (failure) std::rethrow_exception(failure);
+    sums.merge(laterSums);
+    report.lines += later.lines;
+    report.postedLines += later.postedLines;
+    report.vouchers.insert(report.vouchers.end(), later.vouchers.begin(), later.vouchers.end());
+}
+
+}  // namespace
+
+BooksReport checkBooks(Database& db, std::optional<int> year, const ReaderFactory& openReader) {
     BooksReport report;
     report.years = year ? std::vector<int>{*year} : yearsToCheck(db);
     const ChartFacts chart = ChartFacts::load(db);
     const CodeStructure codes = CodeStructure::read(db);
     for (int y : report.years) {
         YearSums sums(codes, chart);
-        scanLines(db, y, sums, report);
-        {
-            auto openings = openingDifferences(db, y);
-            report.figures.insert(report.figures.end(), openings.begin(), openings.end());
-        }
+        scanYear(db, openReader, y, sums, report, codes, chart);
+        auto openings = openingDifferences(db, y);
+        report.figures.insert(report.figures.end(), openings.begin(), openings.end());
         compareMonths(y, chart, sums, readStoredRows(db, y), report);
     }
     return report;
@@ -381,11 +440,12 @@ std::size_t writeFigures(Database& db, const std::vector<FigureDifference>& figu
 }  // namespace
 
 RepairResult repairBooks(Database& db, int operatorId, std::string_view operatorName,
-                         std::optional<int> year, const Asker& ask, const ErrorSink& onError) {
+                         std::optional<int> year, const Asker& ask, const ErrorSink& onError,
+                         const ReaderFactory& openReader) {
     if (auto refusal = repairRefusal(db, operatorId)) return {Outcome::failure(*refusal), 0};
     RepairResult result;
     try {
-        const BooksReport found = checkBooks(db, year);
+        const BooksReport found = checkBooks(db, year, openReader);
         if (found.figures.empty()) return {Outcome::success(kMsgNothingToRepair), 0};
         if (!ask || !ask(Question{kMsgAskRepairBooks, "操作确认", false}))
             return {Outcome::failure({}), 0};

@@ -21,12 +21,14 @@
 //   are not rolled up and not checked.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ledgerdb/data_table.h"
+#include "core/ledgerdb/database.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/outcome.h"
 #include "core/vouchers/books_figures.h"
@@ -71,9 +73,15 @@ struct BooksReport {
     bool clean() const { return figures.empty() && vouchers.empty(); }
 };
 
+// Opens a second connection to the same account-set file.
+using ReaderFactory = std::function<Database()>;
+
 // Checks one year, or every year that has voucher lines or accountcount rows.
-// DbError on a database failure.
-BooksReport checkBooks(Database& db, std::optional<int> year = std::nullopt);
+// With `openReader` a second connection reads the later months of each year
+// on a thread of its own; `db` must then hold no open transaction. DbError on
+// a database failure.
+BooksReport checkBooks(Database& db, std::optional<int> year = std::nullopt,
+                       const ReaderFactory& openReader = {});
 
 // The report as the window lists and exports it: the figure differences,
 // then the voucher faults, under the captions "年份" .. "说明".
@@ -88,6 +96,7 @@ struct RepairResult {
 // "数据校验修复:" with the years and the number of figures. A No answer is a
 // failure without message.
 RepairResult repairBooks(Database& db, int operatorId, std::string_view operatorName,
-                         std::optional<int> year, const Asker& ask, const ErrorSink& onError = {});
+                         std::optional<int> year, const Asker& ask, const ErrorSink& onError = {},
+                         const ReaderFactory& openReader = {});
 
 }  // namespace chenglan

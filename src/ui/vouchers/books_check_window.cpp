@@ -7,6 +7,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/grid_export.h"
+#include "core/shell/account_sets.h"
 #include "core/vouchers/books_figures.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
@@ -73,6 +74,11 @@ BooksCheckWindow::BooksCheckWindow(UiContext& ui, Database& db, const Session& s
     check();
 }
 
+ReaderFactory BooksCheckWindow::reader() const {
+    // A second connection reads half of each year alongside.
+    return [this] { return Database::open(db_.file(), AccountSets(ui_.home).key()); };
+}
+
 std::optional<int> BooksCheckWindow::chosenYear() const {
     if (year_->value() == kAllYears) return std::nullopt;
     return year_->value();
@@ -80,7 +86,7 @@ std::optional<int> BooksCheckWindow::chosenYear() const {
 
 void BooksCheckWindow::check() {
     try {
-        report_ = checkBooks(db_, chosenYear());
+        report_ = checkBooks(db_, chosenYear(), reader());
     } catch (const std::exception& e) {
         chenglan::report(ui_.errorSink(this), std::string("TBooksCheck.check--") + e.what());
         report_ = BooksReport{};
@@ -118,8 +124,9 @@ void BooksCheckWindow::repair() {
         ui_.boxes.info(this, QString::fromUtf8(kMsgRepairAdminOnly));
         return;
     }
-    const RepairResult r = repairBooks(db_, session_.operatorId, session_.operatorName,
-                                       chosenYear(), ui_.boxes.asker(this), ui_.errorSink(this));
+    const RepairResult r =
+        repairBooks(db_, session_.operatorId, session_.operatorName, chosenYear(),
+                    ui_.boxes.asker(this), ui_.errorSink(this), reader());
     if (!r.outcome.message.empty()) ui_.boxes.info(this, qs(r.outcome.message));
     check();
 }

@@ -44,6 +44,7 @@ class BooksCheckWindow : public QDialog {
 
   private:
     std::optional<int> chosenYear() const;
+    ReaderFactory reader() const;
     void display();
 
     UiContext& ui_;

@@ -193,6 +193,28 @@ TEST_F(BooksCheck, VoucherFaultsAreDescribed) {
     }
 }
 
+TEST_F(BooksCheck, ASecondReaderForTheLaterMonthsFindsTheSame) {
+    saveAndPostPurchase();
+    // An August voucher, posted, unbalanced and missing from the figures.
+    VoucherWriter(db()).insert({{2026, 8, 1}, "2026-08-03", 0, "张三", ""},
+                               {line("1001", "5", "0"), line("5001", "0", "4")});
+    db().exec("UPDATE account SET jzbz = 1, jz = '李四' WHERE kjyf = 8");
+    setFigure("1002", "jf3", 1);
+    const ReaderFactory reader = [this] {
+        return Database::open(db().file(), AccountSets(home()).key());
+    };
+    const BooksReport one = checkBooks(db(), 2026);
+    const BooksReport two = checkBooks(db(), std::nullopt, reader);
+    EXPECT_EQ(figureTexts(two), figureTexts(one));
+    EXPECT_EQ(figureTexts(two),
+              (std::vector<std::string>{"1001 2026 8 jf8 0.00 5.00", "1002 2026 3 jf3 0.01 0.00",
+                                        "5001 2026 8 df8 0.00 4.00"}));
+    ASSERT_EQ(two.vouchers.size(), 1u);
+    EXPECT_EQ(two.vouchers[0].text, "凭证2026-8-1借贷不平:借方5.00 贷方4.00");
+    EXPECT_EQ(two.lines, one.lines);
+    EXPECT_EQ(two.postedLines, 5);
+}
+
 TEST_F(BooksCheck, EveryYearWithLinesOrFiguresIsChecked) {
     saveAndPostPurchase();
     db().execute("INSERT INTO accountcount(kjnf, itembm, jf1) VALUES (2025, '1001', 100)");
