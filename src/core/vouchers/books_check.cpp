@@ -345,10 +345,17 @@ void scanYear(Database& db, const ReaderFactory& openReader, int year, YearSums&
     YearSums laterSums(codes, chart);
     BooksReport later;
     std::exception_ptr failure;
+    bool opened = false;
     std::thread reader([&] {
         try {
-            Database second = openReader();
-            scanLines(second, year, kFirstHalfEnd + 1, kAnyMonthHigh, laterSums, later);
+            std::optional<Database> second;
+            try {
+                second.emplace(openReader());
+            } catch (const std::exception&) {
+                return;  // no second connection: the first reads the whole year
+            }
+            opened = true;
+            scanLines(*second, year, kFirstHalfEnd + 1, kAnyMonthHigh, laterSums, later);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -361,6 +368,10 @@ void scanYear(Database& db, const ReaderFactory& openReader, int year, YearSums&
     }
     reader.join();
     if (failure) std::rethrow_exception(failure);
+    if (!opened) {
+        scanLines(db, year, kFirstHalfEnd + 1, kAnyMonthHigh, sums, report);
+        return;
+    }
     sums.merge(laterSums);
     report.lines += later.lines;
     report.postedLines += later.postedLines;

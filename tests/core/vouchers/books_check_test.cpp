@@ -213,6 +213,11 @@ TEST_F(BooksCheck, ASecondReaderForTheLaterMonthsFindsTheSame) {
     EXPECT_EQ(two.vouchers[0].text, "凭证2026-8-1借贷不平:借方5.00 贷方4.00");
     EXPECT_EQ(two.lines, one.lines);
     EXPECT_EQ(two.postedLines, 5);
+    // A second connection that cannot be opened leaves the whole year to the first.
+    const BooksReport alone = checkBooks(
+        db(), 2026, []() -> Database { throw DbError(26, "", "file is not a database"); });
+    EXPECT_EQ(figureTexts(alone), figureTexts(one));
+    EXPECT_EQ(alone.vouchers.size(), 1u);
 }
 
 TEST_F(BooksCheck, EveryYearWithLinesOrFiguresIsChecked) {
