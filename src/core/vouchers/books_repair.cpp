@@ -2,15 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "core/vouchers/books_check.h"
+
 #include <map>
 #include <set>
 
 #include "core/ledgerdb/database.h"
 #include "core/shell/operation_log.h"
-#include "core/vouchers/books_check.h"
 
 namespace chenglan {
-
 namespace {
 
 // Writes the computed figures, one statement per touched row.
@@ -26,7 +26,7 @@ std::size_t writeFigures(Database& db, const std::vector<FigureDifference>& figu
             insert.reset();
             insert.bindAll(key.first, key.second).run();
         }
-        // The column names are the program's own (see the families above).
+        // The column names come from the check itself, never from outside.
         std::string set;
         for (const auto* d : diffs) set += (set.empty() ? "" : ", ") + d->column + " = ?";
         Statement update =
