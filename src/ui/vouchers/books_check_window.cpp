@@ -1,5 +1,6 @@
 #include "ui/vouchers/books_check_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -85,6 +86,11 @@ std::optional<int> BooksCheckWindow::chosenYear() const {
 }
 
 void BooksCheckWindow::check() {
+    // A year of a big set takes seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
     try {
         report_ = checkBooks(db_, chosenYear(), reader());
     } catch (const std::exception& e) {
