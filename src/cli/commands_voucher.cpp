@@ -47,7 +47,8 @@ std::string voucherHelp() {
            "unit_price,department,project,partner,statistics; the rows of one voucher are\n"
            "adjacent. The whole file is checked by the rules of saving and stored in one\n"
            "transaction, or nothing is stored; a used number is refused unless --renumber.\n"
-           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询.\n";
+           "Writing needs the right 会计凭证录入, show, list and export 会计凭证查询,\n"
+           "renumber 重排凭证号 (the session's month, from --date).\n";
 }
 
 // The logged-in set and the entry context over its database; kept on the
