@@ -17,8 +17,8 @@
 // - the openings ncye, ljjf, ljdf and the opening quantity yl3 of every parent
 //   in the opening tree: the roll-up of its direct children, a child of the
 //   parent's direction added and one of the other direction subtracted (its
-//   accumulated debit added under a parent named "增值税"). Foreign openings
-//   are not rolled up and not checked.
+//   accumulated debit still added under a parent whose name holds "增值税").
+//   Foreign openings are not rolled up and not checked.
 
 #include <cstdint>
 #include <functional>
@@ -35,8 +35,6 @@
 #include "core/vouchers/voucher.h"
 
 namespace chenglan {
-
-class Database;
 
 inline constexpr const char* kMsgBooksClean = "数据校验完成,没有发现差异。";
 inline constexpr const char* kMsgAskRepairBooks =
@@ -91,7 +89,8 @@ struct RepairResult {
     Outcome outcome;
     std::size_t written = 0;  // figures rewritten
 };
-// Checks again, asks (default No) and writes every computed figure that
+// Refused unless the operator is the administrator. Checks again, asks
+// (default No) and writes every computed figure that
 // differs in one transaction, adding missing accountcount rows; then logs
 // "数据校验修复:" with the years and the number of figures. A No answer is a
 // failure without message.
