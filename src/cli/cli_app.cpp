@@ -70,6 +70,8 @@ constexpr const char* kUsage =
     "  book journal|detail|general|balance|multi|summary|trial|t-account|quantity\n"
     "                                   the books and reports (book --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
+    "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
+    "                                   difference)\n"
     "\n"
     "Listings (set list, chart list, log list ...) go to --out FILE when given; xlsx and\n"
     "pdf need it. A pdf is printed through the first layout of the listing's window.\n"
@@ -178,6 +180,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
+        if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {
             out << kUsage;
             return 0;

@@ -99,6 +99,10 @@ int voucherCommand(Context& ctx, const std::string& sub);
 // voucher query: the lines found by the conditions of the query dialog
 int voucherQueryCommand(Context& ctx);
 std::string voucherQueryHelp();
+// verify [--year Y] [--repair]: the books computed again from the vouchers
+int verifyCommand(Context& ctx);
+// voucher renumber: closes the gaps in the numbers of the session's month
+int voucherRenumberCommand(Context& ctx);
 // phrase list|add|update|delete: the summary phrases
 int phraseCommand(Context& ctx, const std::string& sub);
 // book journal|detail|general|balance|multi|summary|trial|t-account|quantity

@@ -79,6 +79,7 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "post", "凭证登帐"},
     {"voucher", "unpost", "反登帐"},
     {"voucher", "query", "会计凭证查询"},
+    {"voucher", "renumber", "重排凭证号"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
     {"book", "journal", "日记帐查询"},
@@ -93,6 +94,7 @@ constexpr CommandRight kCommandRights[] = {
     {"book", "trial", "试算平衡表"},
     {"book", "t-account", "丁字账"},
     {"book", "quantity", "科目数量查询"},
+    {"verify", "*", "数据校验"},
 };
 
 }  // namespace

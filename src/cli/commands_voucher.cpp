@@ -52,6 +52,7 @@ std::string voucherHelp() {
            "  voucher unpost [--yes|--no]      take the session's month back from posting\n"
            "  voucher query [conditions]       voucher lines by date, account, summary, amount,\n"
            "                                   marks and number (below)\n"
+           "  voucher renumber [--yes|--no]    close the gaps in the numbers of the month\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
@@ -62,7 +63,7 @@ std::string voucherHelp() {
            "adjacent. The whole file is checked by the rules of saving and stored in one\n"
            "transaction, or nothing is stored; a used number is refused unless --renumber.\n"
            "Writing needs the right 会计凭证录入, show, list, export and query 会计凭证查询,\n"
-           "print 凭证批量打印.\n" +
+           "print 凭证批量打印, renumber 重排凭证号 (the session's month, from --date).\n" +
            voucherQueryHelp();
 }
 
@@ -381,7 +382,9 @@ int voucherCommand(Context& ctx, const std::string& sub) {
                           {"post", voucherPostCommand},
                           {"unpost", voucherUnpostCommand},
 
-                          {"query", voucherQueryCommand}});
+                          {"query", voucherQueryCommand},
+
+                          {"renumber", voucherRenumberCommand}});
 }
 
 }  // namespace chenglan::cli

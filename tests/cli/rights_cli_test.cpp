@@ -65,6 +65,8 @@ TEST_F(RightsCli, AnOperatorWithoutRightsIsRefusedEveryControlledCommand) {
         {"voucher", "next-number"},
         {"voucher", "export", "--out", file("v.csv")},
         {"voucher", "import", file("in.csv")},
+        {"voucher", "renumber", "--yes"},
+        {"verify", "--year", "2026"},
         {"phrase", "list"},
         {"phrase", "add", "--text", "提现"},
     };

@@ -87,8 +87,7 @@ class Statement {
     int integer(int column) const { return static_cast<int>(int64(column)); }
     double real(int column) const;
     std::string text(int column) const;
-    // The text without a copy, valid until the next step or reset: for
-    // reading many rows.
+    // The text without a copy; valid until the next step() or reset().
     std::string_view textView(int column) const;
     Money money(int column) const { return Money::fromCents(int64(column)); }
     std::vector<std::uint8_t> blob(int column) const;

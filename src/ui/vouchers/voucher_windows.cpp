@@ -6,11 +6,14 @@
 #include "core/shell/period_commands.h"
 #include "core/shell/settings.h"
 #include "core/vouchers/posting.h"
+#include "core/vouchers/renumber.h"
 #include "ui/shell/main_window.h"
 #include "ui/vouchers/batch_print_window.h"
+#include "ui/vouchers/books_check_window.h"
 #include "ui/vouchers/currency_window.h"
 #include "ui/vouchers/phrase_window.h"
 #include "ui/vouchers/posting_windows.h"
+#include "ui/vouchers/renumber_dialog.h"
 #include "ui/vouchers/review_windows.h"
 #include "ui/vouchers/voucher_query_window.h"
 #include "ui/vouchers/voucher_window.h"
@@ -82,6 +85,14 @@ void installVoucherWindows(MainWindow& window) {
                            static_cast<int>(c.from.year()),
                            static_cast<int>(static_cast<unsigned>(c.from.month())), range);
         });
+    });
+    window.setHandler(QStringLiteral("重排凭证号"), [](MainWindow& w) {
+        Database& db = w.openSet()->db;
+        appendOperationLog(db, w.session()->operatorName, kLogRenumberOpened);
+        RenumberDialog(w.ui(), db, *w.session(), &w).exec();
+    });
+    window.setHandler(QStringLiteral("数据校验"), [](MainWindow& w) {
+        BooksCheckWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
     });
 }
 
