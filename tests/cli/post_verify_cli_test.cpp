@@ -1,0 +1,82 @@
+// The whole chain on the command line: a month of generated vouchers
+// imported, reviewed and posted, the books verified clean against the
+// vouchers; then a damaged figure is reported and repaired.
+
+#include <fstream>
+#include <random>
+
+#include "cli/cli_fixture.h"
+#include "core/ledgerdb/database.h"
+#include "core/shell/account_sets.h"
+
+namespace chenglan::cli {
+namespace {
+
+using testing::contains;
+
+class PostVerifyCli : public testing::CliTest {
+  protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        ASSERT_EQ(run({"set", "create", "--name", "甲公司", "--year", "2026", "--month", "3",
+                       "--same-reviewer", "yes"})
+                      .code,
+                  0);
+    }
+    // 120 vouchers of 2 to 4 lines over six detail accounts of several levels.
+    std::string generateMonth() {
+        const char* accounts[] = {"1001", "1002001", "1403", "5001", "5401", "222100101"};
+        std::mt19937 random(3);
+        const auto path = (home_ / "march.csv").string();
+        std::ofstream out(path, std::ios::binary);
+        out << "year,month,date,number,line,code,summary,debit,credit\n";
+        for (int n = 1; n <= 120; ++n) {
+            const int lines = 2 + static_cast<int>(random() % 3);
+            const std::string date = "2026-03-" + std::to_string(10 + n % 18);
+            std::int64_t total = 0;
+            for (int l = 1; l < lines; ++l) {
+                const std::int64_t cents = 1 + static_cast<std::int64_t>(random() % 900000);
+                total += cents;
+                out << "2026,3," << date << "," << n << "," << l << "," << accounts[random() % 6]
+                    << ",摘要," << cents / 100 << "." << cents % 100 / 10 << cents % 10 << ",0\n";
+            }
+            out << "2026,3," << date << "," << n << "," << lines << "," << accounts[random() % 6]
+                << ",摘要,0," << total / 100 << "." << total % 100 / 10 << total % 10 << "\n";
+        }
+        return path;
+    }
+    void sql(const std::string& statement) {
+        auto opened = AccountSets(ProgramHome(home_)).open("X001");
+        ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
+        opened.set->db.exec(statement);
+    }
+};
+
+TEST_F(PostVerifyCli, APostedMonthVerifiesCleanAndADamagedFigureIsRepaired) {
+    auto r = admin({"voucher", "import", generateMonth()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(admin({"voucher", "review", "--all"}).code, 0);
+    r = admin({"voucher", "post", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "2026-3 登帐")) << r.out;
+    format_ = "";
+    r = admin({"verify"});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+
+    // One figure of a level-1 account goes wrong by a cent.
+    sql("UPDATE accountcount SET df3 = df3 + 1 WHERE kjnf = 2026 AND itembm = '2221'");
+    format_ = "csv";
+    r = admin({"verify"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.out, "2026,3,2221,df3,")) << r.out;
+    r = admin({"verify", "--repair", "--yes"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(admin({"verify"}).code, 0);
+
+    // Reverse posting leaves every month figure at zero, and the books still agree.
+    ASSERT_EQ(admin({"voucher", "unpost", "--yes"}).code, 0);
+    EXPECT_EQ(admin({"verify"}).code, 0);
+}
+
+}  // namespace
+}  // namespace chenglan::cli
