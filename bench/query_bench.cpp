@@ -2,9 +2,8 @@
 // a list as long as the month (three months of the generator, whose
 // months stop at 27,778 vouchers), and a narrow search over all of them.
 //
-// The set holds CHENGLAN_BENCH_VOUCHERS vouchers (default 83334, about
-// 290,000 lines in January to March 2026), imported once from the
-// generator's CSV.
+// The set is the big set of bench_sets.h; CHENGLAN_BENCH_VOUCHERS=83334 gives
+// about 290,000 lines in January to March 2026.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,63 +13,18 @@
 #include <fstream>
 #include <optional>
 
+#include "bench_sets.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/shell/account_sets.h"
 #include "core/vouchers/voucher_csv.h"
 #include "core/vouchers/voucher_entry.h"
 #include "core/vouchers/voucher_query.h"
-#include "voucher_generator.h"
 
 namespace {
 
 using namespace chenglan;
 
-std::int64_t benchVouchers() {
-    if (const char* v = std::getenv("CHENGLAN_BENCH_VOUCHERS")) return std::atoll(v);
-    return 83334;
-}
-
-std::filesystem::path benchFolder(const char* tag) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("chenglan-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-struct BigSet {
-    BigSet() : home(benchFolder("query")), sets(ProgramHome(home)) {
-        CreateRequest req;
-        req.name = "查询基准";
-        req.year = 2026;
-        req.month = 1;
-        auto opened = sets.open(sets.create(req).code);
-        set.emplace(std::move(*opened.set));
-        const auto csv = home / "vouchers.csv";
-        {
-            std::ofstream out(csv, std::ios::binary);
-            bench::VoucherGeneratorOptions o;
-            o.vouchers = benchVouchers();
-            bench::writeVoucherCsv(out, bench::detailAccountsForBench(set->db), o);
-        }
-        EntryContext ctx{set->db, "管理员", true, false, 2026, 1, false, {}};
-        std::ifstream in(csv, std::ios::binary);
-        const auto r = importVouchersCsv(ctx, in, {}, [](const Question&) { return true; });
-        if (!r.outcome.ok) throw std::runtime_error(r.outcome.message);
-    }
-    ~BigSet() {
-        set.reset();
-        std::filesystem::remove_all(home);
-    }
-    std::filesystem::path home;
-    AccountSets sets;
-    std::optional<OpenedAccountSet> set;
-};
-
-BigSet& bigSet() {
-    static BigSet big;
-    return big;
-}
+using bench::bigSet;
 
 void runQuery(benchmark::State& state, const VoucherQueryConditions& c) {
     Database& db = bigSet().set->db;

@@ -17,21 +17,16 @@
 #include <fstream>
 #include <optional>
 
+#include "bench_sets.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/shell/account_sets.h"
 #include "core/vouchers/books_check.h"
 #include "core/vouchers/voucher_csv.h"
 #include "core/vouchers/voucher_entry.h"
-#include "voucher_generator.h"
 
 namespace {
 
 using namespace chenglan;
-
-std::int64_t benchVouchers() {
-    if (const char* v = std::getenv("CHENGLAN_BENCH_VOUCHERS")) return std::atoll(v);
-    return 20000;
-}
 
 // Marks every line posted and writes what posting would have written.
 void postEverything(Database& db) {
@@ -70,38 +65,11 @@ void postEverything(Database& db) {
     tx.commit();
 }
 
+// The big set of bench_sets.h, every line posted.
 struct PostedSet {
-    PostedSet()
-        : home(std::filesystem::temp_directory_path() /
-               ("chenglan-bench-verify-" + std::to_string(::getpid()))),
-          sets((std::filesystem::remove_all(home), ProgramHome(home))) {
-        CreateRequest req;
-        req.name = "校验基准";
-        req.year = 2026;
-        req.month = 1;
-        auto opened = sets.open(sets.create(req).code);
-        set.emplace(std::move(*opened.set));
-        Database& db = set->db;
-        const auto csv = home / "vouchers.csv";
-        {
-            std::ofstream out(csv, std::ios::binary);
-            bench::VoucherGeneratorOptions o;
-            o.vouchers = benchVouchers();
-            bench::writeVoucherCsv(out, bench::detailAccountsForBench(db), o);
-        }
-        EntryContext ctx{db, "管理员", true, false, 2026, 1, false, {}};
-        std::ifstream in(csv, std::ios::binary);
-        const auto r = importVouchersCsv(ctx, in, {}, [](const Question&) { return true; });
-        if (!r.outcome.ok) throw std::runtime_error(r.outcome.message);
-        postEverything(db);
-    }
-    ~PostedSet() {
-        set.reset();
-        std::filesystem::remove_all(home);
-    }
-    std::filesystem::path home;
-    AccountSets sets;
-    std::optional<OpenedAccountSet> set;
+    PostedSet() : set(*bench::bigSet().set), sets(bench::bigSet().sets) { postEverything(set.db); }
+    OpenedAccountSet& set;
+    AccountSets& sets;
 };
 
 PostedSet& postedSet() {
@@ -111,7 +79,7 @@ PostedSet& postedSet() {
 
 void run(benchmark::State& state, std::optional<int> year, bool twoReaders) {
     PostedSet& posted = postedSet();
-    Database& db = posted.set->db;
+    Database& db = posted.set.db;
     ReaderFactory reader;
     if (twoReaders) reader = [&] { return Database::open(db.file(), posted.sets.key()); };
     BooksReport r;

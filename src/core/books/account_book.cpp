@@ -41,6 +41,29 @@ std::string lastDay(int year, int month) {
     return fmt::format("{:04}-{:02}-{:02}", year, month, unsigned(last.day()));
 }
 
+}  // namespace
+
+BookWriter::Line BookWriter::readLine(const Statement& st) {
+    Line l;
+    l.month = st.integer(0);
+    l.number = st.integer(1);
+    l.date = st.text(2);
+    l.code = st.text(3);
+    l.summary = st.text(4);
+    l.counterpart = st.text(5);
+    l.settlement = st.text(6);
+    l.debit = st.money(7);
+    l.credit = st.money(8);
+    l.foreign = st.money(9);
+    l.rate = st.real(10);
+    l.quantityIn = st.real(11);
+    l.quantityOut = st.real(12);
+    l.id = st.int64(14);
+    return l;
+}
+
+namespace {
+
 // The smallest text above every code that starts with `code`.
 std::string pastPrefix(std::string code) {
     while (!code.empty() && static_cast<unsigned char>(code.back()) == 0xFF) code.pop_back();
@@ -66,26 +89,14 @@ std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool
     st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastPrefix(r.code), r.postedOnly ? 1 : 0);
     std::vector<Line> lines;
     while (st.step()) {
-        Line l;
-        l.code = st.text(3);
+        Line l = readLine(st);
         if (summaryForm) {
             // Only lines on detail accounts of the chart belong to the book.
             const ChartAccount* a = chart_.find(l.code);
             if (!a || !a->leaf) continue;
-            l.settlement = st.text(6);
+        } else {
+            l.settlement.clear();  // detail accounts' books leave it empty
         }
-        l.month = st.integer(0);
-        l.number = st.integer(1);
-        l.date = st.text(2);
-        l.summary = st.text(4);
-        l.counterpart = st.text(5);
-        l.debit = st.money(7);
-        l.credit = st.money(8);
-        l.foreign = st.money(9);
-        l.rate = st.real(10);
-        l.quantityIn = st.real(11);
-        l.quantityOut = st.real(12);
-        l.id = st.int64(14);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -97,24 +108,7 @@ std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
         kLineColumns));
     st.bindAll(year_, month, number);
     std::vector<Line> lines;
-    while (st.step()) {
-        Line l;
-        l.month = st.integer(0);
-        l.number = st.integer(1);
-        l.date = st.text(2);
-        l.code = st.text(3);
-        l.summary = st.text(4);
-        l.counterpart = st.text(5);
-        l.settlement = st.text(6);
-        l.debit = st.money(7);
-        l.credit = st.money(8);
-        l.foreign = st.money(9);
-        l.rate = st.real(10);
-        l.quantityIn = st.real(11);
-        l.quantityOut = st.real(12);
-        l.id = st.int64(14);
-        lines.push_back(std::move(l));
-    }
+    while (st.step()) lines.push_back(readLine(st));
     return lines;
 }
 

@@ -17,6 +17,7 @@
 namespace chenglan {
 
 class Database;
+class Statement;
 
 enum class BookRowKind { Opening, Voucher, MonthTotal, YearToDate };
 
@@ -75,6 +76,7 @@ class BookWriter {
 
   private:
     struct Line;
+    static Line readLine(const Statement& st);
     std::vector<Line> sourceLines(const BookRequest& r, bool summaryForm);
     std::vector<Line> voucherLines(int month, int number);
 
