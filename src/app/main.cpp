@@ -7,10 +7,11 @@
 #include <QTimer>
 
 #include "app/chenglan_application.h"
-#include "core/shell/error_log.h"
 #include "core/shell/backup_io.h"
+#include "core/shell/error_log.h"
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
+#include "ui/books/book_windows.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installStandardWindows(window);
     chenglan::ui::installSetupWindows(window);
     chenglan::ui::installVoucherWindows(window);
+    chenglan::ui::installBookWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

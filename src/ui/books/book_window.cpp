@@ -1,0 +1,73 @@
+#include "ui/books/book_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/shell/account_set_info.h"
+#include "core/shell/settings.h"
+#include "ui/ledgerdb/print_window.h"
+#include "ui/vouchers/voucher_window.h"
+
+namespace chenglan::ui {
+
+BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, const QString& caption,
+                       const QString& gridName, std::string printSource, QWidget* parent)
+    : GridWindow(ui, caption, gridName, parent),
+      db_(db),
+      session_(session),
+      printSource_(std::move(printSource)) {
+    header_ = new QLabel(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, header_);
+    auto* conditions = new QPushButton(QStringLiteral("查询条件&C"), this);
+    auto* voucher = new QPushButton(QStringLiteral("显示凭证&V"), this);
+    buttonRow()->insertWidget(1, conditions);
+    buttonRow()->insertWidget(2, voucher);
+    connect(conditions, &QPushButton::clicked, this, [this] {
+        if (onConditions) onConditions(*this);
+    });
+    connect(voucher, &QPushButton::clicked, this, &BookWindow::showVoucher);
+    connect(view(), &QTableView::doubleClicked, this, &BookWindow::showVoucher);
+    onPrint = [this](GridWindow& list) {
+        PrintRequest request;
+        request.source = printSource_;
+        request.accountSetName = session_.setName;
+        request.data = list.table();
+        request.parameters = {{"会计年度", yearText_.toStdString()},
+                              {"期间", periodText_.toStdString()}};
+        PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this)
+            .exec();
+    };
+}
+
+void BookWindow::showBook(DataTable table, const QString& yearText, const QString& periodText,
+                          const QString& accountText) {
+    yearText_ = yearText;
+    periodText_ = periodText;
+    header_->setText(yearText + QStringLiteral("    ") + periodText +
+                     (accountText.isEmpty() ? QString() : QStringLiteral("    ") + accountText));
+    setExportTitles(windowTitle(), {yearText, periodText, accountText});
+    setTable(std::move(table));
+    if (model()->rowCount() > 0) view()->selectRow(0);
+}
+
+void BookWindow::showVoucher() {
+    const DataTable& t = table();
+    const int row = view()->currentIndex().row();
+    const int year = t.columnIndex("kjnf"), month = t.columnIndex("kjyf"),
+              number = t.columnIndex("pzbh");
+    if (row < 0 || row >= static_cast<int>(t.rows.size()) || year < 0 || month < 0 || number < 0)
+        return;
+    const auto& cells = t.rows[static_cast<std::size_t>(row)];
+    const auto* y = std::get_if<std::int64_t>(&cells[static_cast<std::size_t>(year)]);
+    const auto* m = std::get_if<std::int64_t>(&cells[static_cast<std::size_t>(month)]);
+    const auto* n = std::get_if<std::int64_t>(&cells[static_cast<std::size_t>(number)]);
+    if (!y || !m || !n) return;  // opening and total rows carry no voucher
+    VoucherWindow voucher(ui_, db_, session_, Settings{}, this);
+    if (voucher.openStored({static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*n)},
+                           EntryMode::Review))
+        voucher.exec();
+}
+
+}  // namespace chenglan::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The window of a book or report: its rows in a read-only grid with the year,
+// period and account above them, "查询条件&C" to run the conditions again,
+// "显示凭证&V" (and a double-click) on rows that carry a voucher, printing
+// through the print window and the spreadsheet export.
+
+#include <functional>
+
+#include "ui/shell/grid_window.h"
+
+class QLabel;
+
+namespace chenglan {
+struct Session;
+}
+
+namespace chenglan::ui {
+
+class BookWindow : public GridWindow {
+    Q_OBJECT
+  public:
+    BookWindow(UiContext& ui, Database& db, const Session& session, const QString& caption,
+               const QString& gridName, std::string printSource, QWidget* parent = nullptr);
+
+    // The rows and the texts above them ("2026年", "3月--5月", the account).
+    void showBook(DataTable table, const QString& yearText, const QString& periodText,
+                  const QString& accountText = {});
+    QLabel* headerLabel() const { return header_; }
+
+    // "查询条件&C": the conditions dialog again; the window refills itself.
+    std::function<void(BookWindow&)> onConditions;
+    // The voucher of the current row, read-only; nothing on total rows.
+    void showVoucher();
+
+  private:
+    Database& db_;
+    const Session& session_;
+    std::string printSource_;
+    QString yearText_, periodText_;
+    QLabel* header_;
+};
+
+}  // namespace chenglan::ui

@@ -1,0 +1,178 @@
+#include "ui/books/book_windows.h"
+
+#include "core/books/balance_table.h"
+#include "core/books/book_data.h"
+#include "core/books/detail_ledger.h"
+#include "core/books/general_ledger.h"
+#include "core/books/summary_reports.h"
+#include "core/shell/operation_log.h"
+#include "ui/books/book_conditions_dialog.h"
+#include "ui/books/book_window.h"
+#include "ui/shell/main_window.h"
+
+namespace chenglan::ui {
+
+namespace {
+
+QString yearText(const BookPeriod& p) {
+    return QStringLiteral("%1年").arg(p.year);
+}
+
+QString periodText(const BookPeriod& p) {
+    return QStringLiteral("%1月--%2月").arg(p.firstMonth).arg(p.lastMonth);
+}
+
+// One book: its window, its conditions dialog and how it fills the window
+// (nullopt, or the refusal the dialog shows).
+struct BookDef {
+    QString dialogCaption, windowCaption, gridName;
+    std::string printSource;
+    BookDialogFields fields;
+    std::function<std::optional<std::string>(MainWindow&, const BookConditions&, BookWindow&)> fill;
+};
+
+bool askConditions(MainWindow& w, const BookDef& def, BookConditions& last, BookWindow& window,
+                   QWidget* parent) {
+    BookConditionsDialog dialog(w.ui(), w.openSet()->db, def.dialogCaption, def.fields, last,
+                                parent);
+    dialog.onAccept = [&](const BookConditions& c) { return def.fill(w, c, window); };
+    if (dialog.exec() != QDialog::Accepted) return false;
+    last = dialog.conditions();
+    return true;
+}
+
+void runBook(MainWindow& w, const BookDef& def) {
+    const Session& session = *w.session();
+    BookConditions last;
+    last.period = {session.info.currentYear, session.info.currentMonth, session.info.currentMonth};
+    last.options.assign(def.fields.options.size(), false);
+    BookWindow window(w.ui(), w.openSet()->db, session, def.windowCaption, def.gridName,
+                      def.printSource, &w);
+    if (!askConditions(w, def, last, window, &w)) return;
+    window.onConditions = [&](BookWindow& shown) { askConditions(w, def, last, shown, &shown); };
+    window.exec();
+}
+
+void logBook(MainWindow& w, const char* title, const BookPeriod& p) {
+    appendOperationLog(w.openSet()->db, w.session()->operatorName,
+                       std::string(title) + (yearText(p) + periodText(p)).toStdString());
+}
+
+std::vector<std::pair<std::string, std::string>> cashAndBankAccounts(MainWindow& w) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& a : journalAccounts(w.openSet()->db)) out.emplace_back(a.code, a.name);
+    return out;
+}
+
+using Fill = std::optional<std::string>;
+
+Fill fillDetailLedger(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const DetailLedger d =
+        buildDetailLedger(w.openSet()->db, w.session()->info,
+                          {c.period, c.from, c.to, !c.options[0], c.options[1], c.options[2]});
+    if (d.refusal) return d.refusal;
+    book.showBook(bookData(d.rows), yearText(c.period), periodText(c.period));
+    logBook(w, "明细账查询:", c.period);
+    return std::nullopt;
+}
+
+Fill fillJournal(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const Journal j = buildJournal(w.openSet()->db, w.session()->info,
+                                   {c.period, c.from, !c.options[1], c.options[0]});
+    if (j.refusal) return j.refusal;
+    const QString account = j.rows.empty() ? QString() : QString::fromStdString(j.rows[0].longName);
+    book.showBook(bookData(j.rows), yearText(c.period), periodText(c.period), account);
+    logBook(w, "日记账查询:", c.period);
+    return std::nullopt;
+}
+
+Fill fillGeneralLedger(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const GeneralLedger g = buildGeneralLedger(w.openSet()->db, w.session()->info,
+                                               {c.period, c.from, c.to, c.level, c.options[0]});
+    if (g.refusal) return g.refusal;
+    book.showBook(generalLedgerData(g.rows), yearText(c.period), periodText(c.period));
+    logBook(w, "总账查询:", c.period);
+    return std::nullopt;
+}
+
+Fill fillBalanceTable(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const BalanceTable b = buildBalanceTable(w.openSet()->db, w.session()->info,
+                                             {c.period, c.from, c.to, !c.options[0], c.options[1]});
+    if (b.refusal) return b.refusal;
+    book.showBook(balanceTableData(b), yearText(c.period), periodText(c.period));
+    logBook(w, "科目余额查询:", c.period);
+    return std::nullopt;
+}
+
+Fill fillTrialBalance(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const TrialBalance t = trialBalance(w.openSet()->db, w.session()->info, c.period.year,
+                                        c.period.firstMonth, c.level);
+    if (t.refusal) return t.refusal;
+    book.showBook(trialBalanceData(t), yearText(c.period),
+                  QStringLiteral("%1月").arg(c.period.firstMonth));
+    return std::nullopt;
+}
+
+}  // namespace
+
+void installBookWindows(MainWindow& main) {
+    main.setHandler(QStringLiteral("明细帐查询"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("明细帐条件"),
+                    QStringLiteral("三栏明细帐"),
+                    QStringLiteral("mxzje"),
+                    "mxz",
+                    {QStringLiteral("Tmxz1"),
+                     true,
+                     true,
+                     {},
+                     false,
+                     {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示"),
+                      QStringLiteral("不显示下级科目")}},
+                    fillDetailLedger});
+    });
+    main.setHandler(QStringLiteral("日记帐查询"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("日记帐条件"),
+                    QStringLiteral("日记帐"),
+                    QStringLiteral("rjz"),
+                    "rjz",
+                    {QStringLiteral("Trjz1"),
+                     true,
+                     false,
+                     cashAndBankAccounts(w),
+                     false,
+                     {QStringLiteral("按对方科目展开"), QStringLiteral("包括未记帐凭证")}},
+                    fillJournal});
+    });
+    main.setHandler(QStringLiteral("总帐查询"), [](MainWindow& w) {
+        runBook(w,
+                {QStringLiteral("总帐条件"),
+                 QStringLiteral("总帐"),
+                 QStringLiteral("zflz"),
+                 "zflz",
+                 {QStringLiteral("Tzflz1"), true, true, {}, true, {QStringLiteral("无发生不显示")}},
+                 fillGeneralLedger});
+    });
+    main.setHandler(QStringLiteral("科目余额"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("科目余额条件"),
+                    QStringLiteral("科目余额"),
+                    QStringLiteral("Kmye"),
+                    "kmye1",
+                    {QStringLiteral("Tkmye1"),
+                     true,
+                     true,
+                     {},
+                     false,
+                     {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示")}},
+                    fillBalanceTable});
+    });
+    main.setHandler(QStringLiteral("试算平衡表"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("平衡表条件"),
+                    QStringLiteral("试算平衡表"),
+                    QStringLiteral("phb"),
+                    "phb",
+                    {QStringLiteral("Tphb1"), false, false, {}, true, {}},
+                    fillTrialBalance});
+    });
+}
+
+}  // namespace chenglan::ui

@@ -1,0 +1,165 @@
+// The book windows, offscreen: the conditions dialog fills the book window,
+// a refusal keeps the dialog open, a voucher row opens its voucher, and the
+// conditions can be run again from the book.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include "core/ledgerdb/database.h"
+#include "core/vouchers/posting.h"
+#include "core/vouchers/voucher_entry.h"
+#include "ui/books/book_conditions_dialog.h"
+#include "ui/books/book_window.h"
+#include "ui/books/book_windows.h"
+#include "ui/shell/main_window.h"
+#include "ui/ui_fixture.h"
+#include "ui/vouchers/voucher_window.h"
+
+using namespace chenglan;
+using namespace chenglan::ui;
+using namespace chenglan::ui::testing;
+
+namespace {
+
+VoucherLine voucherLine(const char* code, std::int64_t debit, std::int64_t credit) {
+    VoucherLine l;
+    l.code = code;
+    l.summary = "摘要";
+    l.debit = Money::fromCents(debit);
+    l.credit = Money::fromCents(credit);
+    return l;
+}
+
+}  // namespace
+
+class BookWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ = freshFolder("books");
+        app_.emplace(folder_);
+        in_ = createAndLogin(app_->ui, "甲公司", 2026, 3, {std::chrono::year{2026} / 3 / 2});
+        QVERIFY(in_);
+        // One posted voucher: 100.00 from the bank into cash.
+        Database& db = in_->set.db;
+        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
+        VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
+        d.lines = {voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)};
+        QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
+        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
+        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
+        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+    }
+    void cleanup() {
+        in_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void theDetailLedgerShowsTheBookAndItsVoucher() {
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool shown = false;
+        whenModal<BookConditionsDialog>([this, &shown](BookConditionsDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("明细帐条件"));
+            QCOMPARE(dialog->yearBox()->value(), 2026);
+            QCOMPARE(dialog->firstMonthBox()->currentIndex(), 2);
+            // Both ends empty: refused, the dialog stays.
+            button(dialog, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("请选择科目范围    "));
+            QVERIFY(dialog->isVisible());
+            // The months stay in order.
+            dialog->lastMonthBox()->setCurrentIndex(0);
+            QCOMPARE(dialog->firstMonthBox()->currentIndex(), 0);
+            dialog->lastMonthBox()->setCurrentIndex(2);
+            dialog->firstMonthBox()->setCurrentIndex(2);
+            dialog->fromEdit()->setText(QStringLiteral("KCXJ"));  // a mnemonic
+            dialog->toEdit()->setText(QStringLiteral("1001"));
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                QCOMPARE(book->windowTitle(), QStringLiteral("三栏明细帐"));
+                QVERIFY(book->headerLabel()->text().contains(QStringLiteral("3月--3月")));
+                const DataTable& t = book->table();
+                const int summary = t.columnIndex("pzzy"), balance = t.columnIndex("ye");
+                QCOMPARE(t.rows.size(), std::size_t{4});  // opening, the line, the totals
+                QCOMPARE(cellText(t.rows[1][static_cast<std::size_t>(summary)]),
+                         std::string("摘要"));
+                QCOMPARE(cellText(t.rows[1][static_cast<std::size_t>(balance)]),
+                         std::string("100.00"));
+                book->view()->selectRow(1);
+                whenModal<VoucherWindow>([](VoucherWindow* voucher) {
+                    QCOMPARE(voucher->draft().savedKey->number, 1);
+                    voucher->reject();
+                });
+                button(book, QStringLiteral("显示凭证&V"))->click();
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("明细帐查询"));
+        QVERIFY(shown);
+        QCOMPARE(main.openSet()->db.queryInt(
+                     "SELECT count(*) FROM sjlog WHERE title = '明细账查询:2026年3月--3月'"),
+                 std::int64_t{1});
+        main.stopTimers();
+    }
+
+    void theBalanceTableAndTheTrialBalanceRunAgainFromTheirWindow() {
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool shown = false;
+        whenModal<BookConditionsDialog>([&shown](BookConditionsDialog* dialog) {
+            dialog->fromEdit()->setText(QStringLiteral("1001"));
+            dialog->toEdit()->setText(QStringLiteral("1002"));
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                const DataTable& t = book->table();
+                QCOMPARE(t.rows.size(), std::size_t{4});  // 1001, 1002, 1002001, total
+                QCOMPARE(cellText(t.rows[3][static_cast<std::size_t>(t.columnIndex("qmjf"))]),
+                         std::string("100.00"));
+                // 查询条件&C: the dialog again, its answer refills the window.
+                whenModal<BookConditionsDialog>([](BookConditionsDialog* again) {
+                    QCOMPARE(again->fromEdit()->text(), QStringLiteral("1001"));
+                    again->toEdit()->setText(QStringLiteral("1001"));
+                    button(again, QStringLiteral("确定&Y"))->click();
+                });
+                button(book, QStringLiteral("查询条件&C"))->click();
+                QCOMPARE(book->table().rows.size(), std::size_t{2});
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("科目余额"));
+        QVERIFY(shown);
+
+        shown = false;
+        whenModal<BookConditionsDialog>([&shown](BookConditionsDialog* dialog) {
+            QVERIFY(!dialog->lastMonthBox());
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                const DataTable& t = book->table();
+                QCOMPARE(cellText(t.rows.back()[static_cast<std::size_t>(t.columnIndex("itembm"))]),
+                         std::string("合计"));
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("试算平衡表"));
+        QVERIFY(shown);
+        main.stopTimers();
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::optional<ScriptedUi> app_;
+    std::optional<LoggedIn> in_;
+};
+
+QTEST_MAIN(BookWindowsTest)
+#include "book_windows_test.moc"
