@@ -97,6 +97,17 @@ class BookWindowsTest : public QObject {
                     voucher->reject();
                 });
                 button(book, QStringLiteral("显示凭证&V"))->click();
+                // Enter in the grid does the same; on a total row nothing opens.
+                bool opened = false;
+                whenModal<VoucherWindow>([&opened](VoucherWindow* voucher) {
+                    opened = true;
+                    voucher->reject();
+                });
+                QTest::keyClick(book->view(), Qt::Key_Return);
+                QVERIFY(opened);
+                book->view()->selectRow(2);
+                QTest::keyClick(book->view(), Qt::Key_Return);
+                QVERIFY(book->isVisible());
                 book->reject();
             });
             button(dialog, QStringLiteral("确定&Y"))->click();

@@ -1,6 +1,7 @@
 #include "ui/books/book_window.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
         if (onConditions) onConditions(*this);
     });
     connect(voucher, &QPushButton::clicked, this, &BookWindow::showVoucher);
+    // Enter in the grid opens the row's voucher rather than pressing a button.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    view()->installEventFilter(this);
     connect(view(), &QTableView::doubleClicked, this, &BookWindow::showVoucher);
     onPrint = [this](GridWindow& list) {
         PrintRequest request;
@@ -39,6 +43,17 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
         PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this)
             .exec();
     };
+}
+
+bool BookWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            showVoucher();
+            return true;
+        }
+    }
+    return GridWindow::eventFilter(watched, event);
 }
 
 void BookWindow::showBook(DataTable table, const QString& yearText, const QString& periodText,

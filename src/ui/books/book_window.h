@@ -32,6 +32,9 @@ class BookWindow : public GridWindow {
     // The voucher of the current row, read-only; nothing on total rows.
     void showVoucher();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     Database& db_;
     const Session& session_;
