@@ -3,6 +3,7 @@
 // conditions can be run again from the book.
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/vouchers/posting.h"
 #include "core/vouchers/voucher_entry.h"
+#include "ui/books/account_summary_dialog.h"
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
 #include "ui/books/book_windows.h"
@@ -162,6 +164,32 @@ class BookWindowsTest : public QObject {
             button(dialog, QStringLiteral("确定&Y"))->click();
         });
         main.runCommand(QStringLiteral("试算平衡表"));
+        QVERIFY(shown);
+        main.stopTimers();
+    }
+
+    void theAccountSummaryAddsUpTheMonthByLevelOneAccount() {
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool shown = false;
+        whenModal<AccountSummaryDialog>([&shown](AccountSummaryDialog* dialog) {
+            QCOMPARE(dialog->fromDate()->date(), QDate(2026, 3, 1));
+            QCOMPARE(dialog->toDate()->date(), QDate(2026, 3, 31));
+            dialog->toDate()->setDate(QDate(2026, 2, 1));  // the from date follows
+            QCOMPARE(dialog->fromDate()->date(), QDate(2026, 2, 1));
+            dialog->toDate()->setDate(QDate(2026, 3, 31));
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                const DataTable& t = book->table();
+                QCOMPARE(t.rows.size(), std::size_t{2});
+                QCOMPARE(cellText(t.rows[1][1]), std::string("银行存款"));
+                QCOMPARE(cellText(t.rows[1][3]), std::string("100.00"));
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定"))->click();
+        });
+        main.runCommand(QStringLiteral("科目汇总"));
         QVERIFY(shown);
         main.stopTimers();
     }

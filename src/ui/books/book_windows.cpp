@@ -1,11 +1,14 @@
 #include "ui/books/book_windows.h"
 
+#include <QDate>
+
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
 #include "core/books/summary_reports.h"
 #include "core/shell/operation_log.h"
+#include "ui/books/account_summary_dialog.h"
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
 #include "ui/shell/main_window.h"
@@ -113,9 +116,43 @@ Fill fillTrialBalance(MainWindow& w, const BookConditions& c, BookWindow& book) 
     return std::nullopt;
 }
 
+// "科目汇总": its own conditions, the summary in a book window.
+void runAccountSummary(MainWindow& w) {
+    const Session& session = *w.session();
+    const QDate first(session.info.currentYear, session.info.currentMonth, 1);
+    AccountSummaryRequest last{first.toString(Qt::ISODate).toStdString(),
+                               first.addMonths(1).addDays(-1).toString(Qt::ISODate).toStdString()};
+    BookWindow window(w.ui(), w.openSet()->db, session, QStringLiteral("科目汇总"),
+                      QStringLiteral("kmhz"), "kmhz", &w);
+    const auto ask = [&](QWidget* parent) {
+        AccountSummaryDialog dialog(w.ui(), last, parent);
+        dialog.onAccept = [&](const AccountSummaryRequest& r) {
+            try {
+                window.showBook(
+                    accountSummaryData(accountSummary(w.openSet()->db, r)),
+                    QStringLiteral("日期：%1 至 %2")
+                        .arg(QString::fromStdString(r.fromDate), QString::fromStdString(r.toDate)),
+                    QStringLiteral("凭证号：%1 - %2").arg(r.fromNumber).arg(r.toNumber));
+                return true;
+            } catch (const std::exception& e) {
+                if (w.ui().reportError)
+                    w.ui().reportError(&dialog, QStringLiteral("Tkmhz1.BitBtn1Click--") + e.what());
+                return false;
+            }
+        };
+        if (dialog.exec() != QDialog::Accepted) return false;
+        last = dialog.request();
+        return true;
+    };
+    if (!ask(&w)) return;
+    window.onConditions = [&](BookWindow& shown) { ask(&shown); };
+    window.exec();
+}
+
 }  // namespace
 
 void installBookWindows(MainWindow& main) {
+    main.setHandler(QStringLiteral("科目汇总"), [](MainWindow& w) { runAccountSummary(w); });
     main.setHandler(QStringLiteral("明细帐查询"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("明细帐条件"),
                     QStringLiteral("三栏明细帐"),
