@@ -165,6 +165,21 @@ class BookWindowsTest : public QObject {
         });
         main.runCommand(QStringLiteral("试算平衡表"));
         QVERIFY(shown);
+
+        // The T-accounts of the month, checked for balance.
+        shown = false;
+        whenModal<BookConditionsDialog>([&shown](BookConditionsDialog* dialog) {
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                QVERIFY(book->headerLabel()->text().contains(
+                    QStringLiteral("借：100.00 贷：100.00  提示：借贷相等")));
+                QCOMPARE(book->table().rows.size(), std::size_t{6});
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("丁字账"));
+        QVERIFY(shown);
         main.stopTimers();
     }
 

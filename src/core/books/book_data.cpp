@@ -90,4 +90,29 @@ DataTable accountSummaryData(const std::vector<AccountSummaryRow>& rows) {
     return t;
 }
 
+DataTable tAccountData(const TAccountReport& report) {
+    DataTable t{tAccountColumns(), {}};
+    for (const TAccount& a : report.accounts) {
+        const auto entry = [&](const char* side, const TAccountEntry& e) {
+            t.rows.push_back({text(a.code), text(a.name), Cell{std::string(side)},
+                              Cell{"(" + std::to_string(e.number) + ")"}, Cell{e.amount}});
+        };
+        for (const auto& e : a.debits) entry("借", e);
+        for (const auto& e : a.credits) entry("贷", e);
+        t.rows.push_back({text(a.code), text(a.name), Cell{std::string("借方合计")}, Cell{},
+                          Cell{a.debitTotal}});
+        t.rows.push_back({text(a.code), text(a.name), Cell{std::string("贷方合计")}, Cell{},
+                          Cell{a.creditTotal}});
+    }
+    return t;
+}
+
+DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows) {
+    DataTable t{quantityAccountColumns(), {}};
+    for (const auto& r : rows)
+        t.rows.push_back({text(r.code), text(r.name), text(r.directionWord), Cell{r.quantity},
+                          Cell{r.openingQuantity}, Cell{r.openingAmount}, Cell{r.openingPrice}});
+    return t;
+}
+
 }  // namespace chenglan

@@ -7,6 +7,7 @@
 #include "core/books/account_book.h"
 #include "core/books/balance_table.h"
 #include "core/books/general_ledger.h"
+#include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/data_table.h"
 
@@ -18,5 +19,8 @@ DataTable generalLedgerData(const std::vector<GeneralLedgerRow>& rows);
 DataTable balanceTableData(const BalanceTable& table);
 DataTable trialBalanceData(const TrialBalance& table);
 DataTable accountSummaryData(const std::vector<AccountSummaryRow>& rows);
+// Each account's entries "(n)" with their side, then its two totals.
+DataTable tAccountData(const TAccountReport& report);
+DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows);
 
 }  // namespace chenglan

@@ -47,4 +47,18 @@ std::vector<DataColumn> accountSummaryColumns() {
             {"dfje", "贷方金额", M}};
 }
 
+std::vector<DataColumn> tAccountColumns() {
+    return {{"itembm", "科目编码", T},
+            {"kmmc", "科目名称", T},
+            {"fx", "方向", T},
+            {"pzbh", "凭证号", T},
+            {"je", "金额", M}};
+}
+
+std::vector<DataColumn> quantityAccountColumns() {
+    return {{"itembm", "科目编码", T}, {"itemmc", "科目名称", T}, {"jhd", "余额方向", T},
+            {"yl5", "数量", R},        {"yl3", "期初数量", R},    {"ncye", "期初金额", M},
+            {"qcdj", "期初单价", R}};
+}
+
 }  // namespace chenglan

@@ -18,5 +18,9 @@ std::vector<DataColumn> balanceTableColumns();
 std::vector<DataColumn> trialBalanceColumns();
 // The account summary.
 std::vector<DataColumn> accountSummaryColumns();
+// The T-account report as a list: one row per entry and per total.
+std::vector<DataColumn> tAccountColumns();
+// The quantity accounts of a year.
+std::vector<DataColumn> quantityAccountColumns();
 
 }  // namespace chenglan

@@ -40,6 +40,8 @@ std::vector<PrintSource> buildSources() {
         {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
+        {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
+        {"kmsl", "科目数量查询", "科目数量查询", quantityAccountColumns(), {}},
         {"pzsh",
          "凭证审核",
          "会计凭证复核",

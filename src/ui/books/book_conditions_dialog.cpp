@@ -39,7 +39,9 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
     year_->setValue(start.period.year);
     form->addRow(QStringLiteral("会计年度："), year_);
     first_ = monthBox(this, start.period.firstMonth);
-    if (fields.monthRange) {
+    if (fields.yearOnly) {
+        first_->hide();
+    } else if (fields.monthRange) {
         last_ = monthBox(this, start.period.lastMonth);
         auto* months = new QHBoxLayout;
         months->addWidget(first_);

@@ -34,6 +34,7 @@ struct BookDialogFields {
     std::vector<std::pair<std::string, std::string>> accountChoices;  // journal: code, name
     bool level = false;
     std::vector<QString> options;  // check box captions
+    bool yearOnly = false;         // no months at all
 };
 
 class BookConditionsDialog : public QDialog {

@@ -6,6 +6,7 @@
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/shell/operation_log.h"
 #include "ui/books/account_summary_dialog.h"
@@ -116,6 +117,27 @@ Fill fillTrialBalance(MainWindow& w, const BookConditions& c, BookWindow& book) 
     return std::nullopt;
 }
 
+Fill fillTAccounts(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const Session& s = *w.session();
+    const BookPeriod& p = c.period;
+    if (p.year * 12 + p.firstMonth > s.info.periodNumber())
+        return std::string(kMsgMonthAfterCurrent);
+    const TAccountReport r =
+        tAccountReport(w.openSet()->db, s.setName, p.year, p.firstMonth, c.options[0]);
+    book.showBook(tAccountData(r), QString::fromStdString(r.title),
+                  QString::fromStdString(r.summary));
+    appendOperationLog(w.openSet()->db, s.operatorName, "进入丁字帐");
+    return std::nullopt;
+}
+
+Fill fillQuantityAccounts(MainWindow& w, const BookConditions& c, BookWindow& book) {
+    const auto rows = quantityAccounts(w.openSet()->db, c.period.year);
+    book.showBook(quantityAccountData(rows),
+                  QStringLiteral("   期初年份:%1").arg(w.session()->info.currentYear),
+                  QStringLiteral("   记录数:%1").arg(rows.size()));
+    return std::nullopt;
+}
+
 // "科目汇总": its own conditions, the summary in a book window.
 void runAccountSummary(MainWindow& w) {
     const Session& session = *w.session();
@@ -153,6 +175,27 @@ void runAccountSummary(MainWindow& w) {
 
 void installBookWindows(MainWindow& main) {
     main.setHandler(QStringLiteral("科目汇总"), [](MainWindow& w) { runAccountSummary(w); });
+    main.setHandler(QStringLiteral("丁字账"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("丁字账"),
+                    QStringLiteral("丁字账"),
+                    QStringLiteral("dzz"),
+                    "dzz",
+                    {QStringLiteral("TDzzFrm"),
+                     false,
+                     false,
+                     {},
+                     false,
+                     {QStringLiteral("包括未记账凭证")}},
+                    fillTAccounts});
+    });
+    main.setHandler(QStringLiteral("科目数量查询"), [](MainWindow& w) {
+        runBook(w, {QStringLiteral("科目数量查询"),
+                    QStringLiteral("科目数量查询"),
+                    QStringLiteral("kmsl"),
+                    "kmsl",
+                    {QStringLiteral("TkmCountListFrm"), false, false, {}, false, {}, true},
+                    fillQuantityAccounts});
+    });
     main.setHandler(QStringLiteral("明细帐查询"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("明细帐条件"),
                     QStringLiteral("三栏明细帐"),

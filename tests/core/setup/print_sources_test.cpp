@@ -11,6 +11,7 @@
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/report_compose.h"
@@ -92,6 +93,13 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         };
     resultSets["phb"] = [&] {
         return trialBalanceData(trialBalance(db(), info, march.year, march.firstMonth, 1));
+    };
+    resultSets["dzz"] = [&] {
+        return tAccountData(tAccountReport(db(), "甲", 2026, 3, true));  // the stored voucher
+    };
+    resultSets["kmsl"] = [&] {
+        db().execute("UPDATE accountcount SET yl4 = 1 WHERE itembm = '1403'");
+        return quantityAccountData(quantityAccounts(db(), march.year));
     };
     resultSets["kmhz"] = [&] {
         return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
