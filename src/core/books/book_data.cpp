@@ -115,4 +115,32 @@ DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows) {
     return t;
 }
 
+DataTable multiColumnData(const MultiColumnLedger& ledger, const ColumnDefinition& definition) {
+    const auto layout = multiColumnLayout(definition, ledger.direction);
+    DataTable t{{{"kjnf", "年", CellKind::Integer},
+                 {"kjyf", "月", CellKind::Integer},
+                 {"rq", "日期", CellKind::Date},
+                 {"pzbh", "凭证号", CellKind::Integer},
+                 {"pzzy", "摘要", CellKind::Text}},
+                {}};
+    for (const auto& e : layout)
+        t.columns.push_back({e.analysis >= 0 ? "d" + std::to_string(e.analysis + 1)
+                                             : std::string(e.debit ? "jfje" : "dfje"),
+                             e.caption, CellKind::Money});
+    t.columns.push_back({"jhdmc", "方向", CellKind::Text});
+    t.columns.push_back({"ye", "余额", CellKind::Money});
+    for (const MultiColumnRow& r : ledger.rows) {
+        std::vector<Cell> row{Cell{std::int64_t{r.year}},
+                              r.month ? Cell{std::int64_t{*r.month}} : Cell{}, text(r.date),
+                              r.number ? Cell{std::int64_t{*r.number}} : Cell{}, text(r.summary)};
+        for (const auto& e : layout)
+            row.push_back(amount(e.analysis >= 0 ? r.analysis[static_cast<std::size_t>(e.analysis)]
+                                                 : (e.debit ? r.debit : r.credit)));
+        row.push_back(r.balance ? text(r.word) : Cell{});
+        row.push_back(r.balance ? amount(*r.balance) : Cell{});
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 }  // namespace chenglan

@@ -7,6 +7,7 @@
 #include "core/books/account_book.h"
 #include "core/books/balance_table.h"
 #include "core/books/general_ledger.h"
+#include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/data_table.h"
@@ -22,5 +23,9 @@ DataTable accountSummaryData(const std::vector<AccountSummaryRow>& rows);
 // Each account's entries "(n)" with their side, then its two totals.
 DataTable tAccountData(const TAccountReport& report);
 DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows);
+// The multi-column ledger in the order of its grid: date, number, summary,
+// the analysis (d1..dN) and total columns of multiColumnLayout, direction,
+// balance.
+DataTable multiColumnData(const MultiColumnLedger& ledger, const ColumnDefinition& definition);
 
 }  // namespace chenglan

@@ -55,6 +55,11 @@ std::vector<DataColumn> tAccountColumns() {
             {"je", "金额", M}};
 }
 
+std::vector<DataColumn> multiColumnFixedColumns() {
+    return {{"rq", "日期", D},   {"pzbh", "凭证号", I}, {"pzzy", "摘要", T}, {"jfje", "借方", M},
+            {"dfje", "贷方", M}, {"jhdmc", "方向", T},  {"ye", "余额", M}};
+}
+
 std::vector<DataColumn> quantityAccountColumns() {
     return {{"itembm", "科目编码", T}, {"itemmc", "科目名称", T}, {"jhd", "余额方向", T},
             {"yl5", "数量", R},        {"yl3", "期初数量", R},    {"ncye", "期初金额", M},

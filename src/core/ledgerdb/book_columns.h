@@ -20,6 +20,9 @@ std::vector<DataColumn> trialBalanceColumns();
 std::vector<DataColumn> accountSummaryColumns();
 // The T-account report as a list: one row per entry and per total.
 std::vector<DataColumn> tAccountColumns();
+// The fixed fields of a multi-column ledger (its analysis columns d1..dN
+// vary with the definition).
+std::vector<DataColumn> multiColumnFixedColumns();
 // The quantity accounts of a year.
 std::vector<DataColumn> quantityAccountColumns();
 

@@ -41,6 +41,7 @@ std::vector<PrintSource> buildSources() {
         {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
         {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
+        {"dlz", "多 栏 账", "多栏帐查询", multiColumnFixedColumns(), {}},
         {"kmsl", "科目数量查询", "科目数量查询", quantityAccountColumns(), {}},
         {"pzsh",
          "凭证审核",

@@ -11,6 +11,7 @@
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/print_sources.h"
@@ -101,6 +102,13 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         db().execute("UPDATE accountcount SET yl4 = 1 WHERE itembm = '1403'");
         return quantityAccountData(quantityAccounts(db(), march.year));
     };
+    resultSets["dlz"] = [&] {
+        const ColumnDefinition bank{"银行", "1002", {{true, "1002001", "基本户"}}};
+        EXPECT_TRUE(saveDefinition(db(), bank, "").ok);
+        const MultiColumnLedger ledger = buildMultiColumnLedger(db(), info, {"银行", march, false});
+        EXPECT_FALSE(ledger.refusal) << *ledger.refusal;
+        return multiColumnData(ledger, bank);
+    };
     resultSets["kmhz"] = [&] {
         return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
     };
@@ -110,7 +118,10 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         ASSERT_TRUE(resultSets.contains(source.name)) << "no result set known for the source";
         const DataTable data = resultSets.at(source.name)();
         ASSERT_FALSE(data.rows.empty());
-        EXPECT_EQ(data.columns.size(), source.columns.size());
+        // A multi-column ledger adds its analysis columns to the fixed ones.
+        if (source.name != "dlz") {
+            EXPECT_EQ(data.columns.size(), source.columns.size());
+        }
 
         const ReportList layouts = ReportList::load(db(), source.name);
         ASSERT_EQ(layouts.size(), 1u);
