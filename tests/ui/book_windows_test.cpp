@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include "core/ledgerdb/database.h"
@@ -18,6 +19,7 @@
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
 #include "ui/books/book_windows.h"
+#include "ui/books/multi_column_windows.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/voucher_window.h"
@@ -205,6 +207,45 @@ class BookWindowsTest : public QObject {
             button(dialog, QStringLiteral("确定"))->click();
         });
         main.runCommand(QStringLiteral("科目汇总"));
+        QVERIFY(shown);
+        main.stopTimers();
+    }
+
+    void aMultiColumnLedgerIsDefinedAndRun() {
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool shown = false;
+        whenModal<MultiColumnSelectDialog>([this, &shown](MultiColumnSelectDialog* select) {
+            QCOMPARE(select->list()->rowCount(), 0);
+            button(select, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("请选择多栏帐    "));
+            whenModal<MultiColumnDefinitionDialog>([this](MultiColumnDefinitionDialog* edit) {
+                edit->accountEdit()->setText(QStringLiteral("1001"));
+                emit edit->accountEdit()->editingFinished();
+                QCOMPARE(app_->boxes.lastText(), QStringLiteral("1001不是汇总科目!  "));
+                edit->accountEdit()->setText(QStringLiteral("1002"));
+                emit edit->accountEdit()->editingFinished();
+                QCOMPARE(edit->nameEdit()->text(), QStringLiteral("银行存款"));
+                edit->arrange();
+                QCOMPARE(edit->columns()->rowCount(), 1);
+                QCOMPARE(edit->columns()->item(0, 1)->text(), QStringLiteral("1002001"));
+                button(edit, QStringLiteral("确定"))->click();
+            });
+            button(select, QStringLiteral("增加&A"))->click();
+            QCOMPARE(select->list()->rowCount(), 1);
+            whenModal<BookWindow>([&shown](BookWindow* book) {
+                shown = true;
+                const DataTable& t = book->table();
+                QCOMPARE(t.columns[5].caption, std::string("基本存款账户"));
+                QCOMPARE(t.columns[6].caption, std::string("借方合计"));
+                // The bank paid out 100.00: a credit in the 贷方 column.
+                QCOMPARE(cellText(t.rows[1][7]), std::string("100.00"));
+                book->reject();
+            });
+            button(select, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("多栏帐查询"));
         QVERIFY(shown);
         main.stopTimers();
     }

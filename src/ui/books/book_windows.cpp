@@ -12,6 +12,7 @@
 #include "ui/books/account_summary_dialog.h"
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
+#include "ui/books/multi_column_windows.h"
 #include "ui/shell/main_window.h"
 
 namespace chenglan::ui {
@@ -171,9 +172,38 @@ void runAccountSummary(MainWindow& w) {
     window.exec();
 }
 
+// "多栏帐查询": the definitions, then the book of the chosen one.
+void runMultiColumn(MainWindow& w) {
+    const Session& session = *w.session();
+    MultiColumnRequest last{
+        {}, {session.info.currentYear, session.info.currentMonth, session.info.currentMonth}, true};
+    BookWindow window(w.ui(), w.openSet()->db, session, QStringLiteral("多栏帐"),
+                      QStringLiteral("dlz"), "dlz", &w);
+    const auto fill = [&](const MultiColumnRequest& r) -> std::optional<std::string> {
+        Database& db = w.openSet()->db;
+        const MultiColumnLedger l = buildMultiColumnLedger(db, session.info, r);
+        if (l.refusal) return l.refusal;
+        window.showBook(multiColumnData(l, *loadDefinition(db, r.definition)), yearText(r.period),
+                        periodText(r.period), QString::fromStdString(l.longName));
+        logBook(w, "多栏账查询:", r.period);
+        return std::nullopt;
+    };
+    const auto ask = [&](QWidget* parent) {
+        MultiColumnSelectDialog dialog(w.ui(), w.openSet()->db, session, last, parent);
+        dialog.onAccept = fill;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        last = dialog.request();
+        return true;
+    };
+    if (!ask(&w)) return;
+    window.onConditions = [&](BookWindow& shown) { ask(&shown); };
+    window.exec();
+}
+
 }  // namespace
 
 void installBookWindows(MainWindow& main) {
+    main.setHandler(QStringLiteral("多栏帐查询"), [](MainWindow& w) { runMultiColumn(w); });
     main.setHandler(QStringLiteral("科目汇总"), [](MainWindow& w) { runAccountSummary(w); });
     main.setHandler(QStringLiteral("丁字账"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("丁字账"),
