@@ -95,6 +95,10 @@ class BookWindowsTest : public QObject {
                          std::string("摘要"));
                 QCOMPARE(cellText(t.rows[1][static_cast<std::size_t>(balance)]),
                          std::string("100.00"));
+                // 金额式: the amount columns, not the quantities or foreign amounts.
+                QVERIFY(!book->view()->isColumnHidden(t.columnIndex("jfje")));
+                QVERIFY(book->view()->isColumnHidden(t.columnIndex("yl4")));
+                QVERIFY(book->view()->isColumnHidden(t.columnIndex("wbjf")));
                 book->view()->selectRow(1);
                 whenModal<VoucherWindow>([](VoucherWindow* voucher) {
                     QCOMPARE(voucher->draft().savedKey->number, 1);

@@ -82,6 +82,12 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
         level_->setValue(start.level);
         form->addRow(QStringLiteral("级    次："), level_);
     }
+    if (!fields.formats.empty()) {
+        format_ = new QComboBox(this);
+        for (const QString& f : fields.formats) format_->addItem(f);
+        format_->setCurrentIndex(start.format);
+        form->addRow(QStringLiteral("格    式："), format_);
+    }
     for (std::size_t i = 0; i < fields.options.size(); ++i) {
         auto* box = new QCheckBox(fields.options[i], this);
         box->setChecked(i < start.options.size() && start.options[i]);
@@ -121,6 +127,7 @@ BookConditions BookConditionsDialog::conditions() const {
     }
     if (account_) c.from = account_->currentData().toString().toStdString();
     if (level_) c.level = level_->value();
+    if (format_) c.format = format_->currentIndex();
     for (auto* box : options_) c.options.push_back(box->isChecked());
     return c;
 }

@@ -25,16 +25,18 @@ struct BookConditions {
     std::string from, to;  // account range, or the journal's account in `from`
     int level = 6;
     std::vector<bool> options;  // the check boxes in their order
+    int format = 0;             // index into BookDialogFields::formats
 };
 
 struct BookDialogFields {
     QString formName;        // e.g. "Tmxz1": the object name and the error-log tag
     bool monthRange = true;  // first and last month; else one month
     bool accountRange = false;
-    std::vector<std::pair<std::string, std::string>> accountChoices;  // journal: code, name
+    std::vector<std::pair<std::string, std::string>> accountChoices = {};  // journal: code, name
     bool level = false;
-    std::vector<QString> options;  // check box captions
-    bool yearOnly = false;         // no months at all
+    std::vector<QString> options = {};  // check box captions
+    bool yearOnly = false;              // no months at all
+    std::vector<QString> formats = {};  // "金额式", "金额数量式", "外币式"; empty = none
 };
 
 class BookConditionsDialog : public QDialog {
@@ -70,6 +72,7 @@ class BookConditionsDialog : public QDialog {
     QLineEdit* to_ = nullptr;
     QComboBox* account_ = nullptr;
     QSpinBox* level_ = nullptr;
+    QComboBox* format_ = nullptr;
     std::vector<QCheckBox*> options_;
 };
 

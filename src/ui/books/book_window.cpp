@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/shell/account_set_info.h"
 #include "core/shell/settings.h"
@@ -65,6 +66,16 @@ void BookWindow::showBook(DataTable table, const QString& yearText, const QStrin
     setExportTitles(windowTitle(), {yearText, periodText, accountText});
     setTable(std::move(table));
     if (model()->rowCount() > 0) view()->selectRow(0);
+}
+
+void BookWindow::showFields(const std::vector<std::string>& fields) {
+    const DataTable& t = table();
+    for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
+        const bool shown = fields.empty() ||
+                           std::find(fields.begin(), fields.end(),
+                                     t.columns[static_cast<std::size_t>(c)].name) != fields.end();
+        view()->setColumnHidden(c, !shown);
+    }
 }
 
 void BookWindow::showVoucher() {

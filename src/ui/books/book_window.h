@@ -26,6 +26,8 @@ class BookWindow : public GridWindow {
     void showBook(DataTable table, const QString& yearText, const QString& periodText,
                   const QString& accountText = {});
     QLabel* headerLabel() const { return header_; }
+    // Only these fields are shown (all when empty); the data keeps every column.
+    void showFields(const std::vector<std::string>& fields);
 
     // "查询条件&C": the conditions dialog again; the window refills itself.
     std::function<void(BookWindow&)> onConditions;

@@ -71,12 +71,26 @@ std::vector<std::pair<std::string, std::string>> cashAndBankAccounts(MainWindow&
 
 using Fill = std::optional<std::string>;
 
+// The fields a book shows in each format: 金额式, 金额数量式, 外币式.
+std::vector<std::string> bookFields(int format, bool withAccount) {
+    std::vector<std::string> f{"rq", "pzbh", "pzzy", "dfkm"};
+    if (withAccount) f.insert(f.begin(), {"itembm", "kmmc"});
+    if (format == 2) {
+        f.insert(f.end(), {"hl", "wbjf", "jfje", "wbdf", "dfje", "jhdmc", "wbye", "ye"});
+        return f;
+    }
+    f.insert(f.end(), {"jfje", "dfje", "jhdmc", "ye"});
+    if (format == 1) f.insert(f.end(), {"yl4", "yl1", "yl5", "yl2", "yl3", "yl6"});
+    return f;
+}
+
 Fill fillDetailLedger(MainWindow& w, const BookConditions& c, BookWindow& book) {
     const DetailLedger d =
         buildDetailLedger(w.openSet()->db, w.session()->info,
                           {c.period, c.from, c.to, !c.options[0], c.options[1], c.options[2]});
     if (d.refusal) return d.refusal;
     book.showBook(bookData(d.rows), yearText(c.period), periodText(c.period));
+    book.showFields(bookFields(c.format, true));
     logBook(w, "明细账查询:", c.period);
     return std::nullopt;
 }
@@ -87,6 +101,7 @@ Fill fillJournal(MainWindow& w, const BookConditions& c, BookWindow& book) {
     if (j.refusal) return j.refusal;
     const QString account = j.rows.empty() ? QString() : QString::fromStdString(j.rows[0].longName);
     book.showBook(bookData(j.rows), yearText(c.period), periodText(c.period), account);
+    book.showFields(bookFields(c.format == 1 ? 2 : 0, false));
     logBook(w, "日记账查询:", c.period);
     return std::nullopt;
 }
@@ -210,12 +225,9 @@ void installBookWindows(MainWindow& main) {
                     QStringLiteral("丁字账"),
                     QStringLiteral("dzz"),
                     "dzz",
-                    {QStringLiteral("TDzzFrm"),
-                     false,
-                     false,
-                     {},
-                     false,
-                     {QStringLiteral("包括未记账凭证")}},
+                    {.formName = QStringLiteral("TDzzFrm"),
+                     .monthRange = false,
+                     .options = {QStringLiteral("包括未记账凭证")}},
                     fillTAccounts});
     });
     main.setHandler(QStringLiteral("科目数量查询"), [](MainWindow& w) {
@@ -223,7 +235,7 @@ void installBookWindows(MainWindow& main) {
                     QStringLiteral("科目数量查询"),
                     QStringLiteral("kmsl"),
                     "kmsl",
-                    {QStringLiteral("TkmCountListFrm"), false, false, {}, false, {}, true},
+                    {.formName = QStringLiteral("TkmCountListFrm"), .yearOnly = true},
                     fillQuantityAccounts});
     });
     main.setHandler(QStringLiteral("明细帐查询"), [](MainWindow& w) {
@@ -231,48 +243,45 @@ void installBookWindows(MainWindow& main) {
                     QStringLiteral("三栏明细帐"),
                     QStringLiteral("mxzje"),
                     "mxz",
-                    {QStringLiteral("Tmxz1"),
-                     true,
-                     true,
-                     {},
-                     false,
-                     {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示"),
-                      QStringLiteral("不显示下级科目")}},
+                    {.formName = QStringLiteral("Tmxz1"),
+                     .accountRange = true,
+                     .options = {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示"),
+                                 QStringLiteral("不显示下级科目")},
+                     .formats = {QStringLiteral("金额式"), QStringLiteral("金额数量式"),
+                                 QStringLiteral("外币式")}},
                     fillDetailLedger});
     });
     main.setHandler(QStringLiteral("日记帐查询"), [](MainWindow& w) {
-        runBook(w, {QStringLiteral("日记帐条件"),
-                    QStringLiteral("日记帐"),
-                    QStringLiteral("rjz"),
-                    "rjz",
-                    {QStringLiteral("Trjz1"),
-                     true,
-                     false,
-                     cashAndBankAccounts(w),
-                     false,
-                     {QStringLiteral("按对方科目展开"), QStringLiteral("包括未记帐凭证")}},
-                    fillJournal});
+        runBook(w,
+                {QStringLiteral("日记帐条件"),
+                 QStringLiteral("日记帐"),
+                 QStringLiteral("rjz"),
+                 "rjz",
+                 {.formName = QStringLiteral("Trjz1"),
+                  .accountChoices = cashAndBankAccounts(w),
+                  .options = {QStringLiteral("按对方科目展开"), QStringLiteral("包括未记帐凭证")},
+                  .formats = {QStringLiteral("金额式"), QStringLiteral("外币式")}},
+                 fillJournal});
     });
     main.setHandler(QStringLiteral("总帐查询"), [](MainWindow& w) {
-        runBook(w,
-                {QStringLiteral("总帐条件"),
-                 QStringLiteral("总帐"),
-                 QStringLiteral("zflz"),
-                 "zflz",
-                 {QStringLiteral("Tzflz1"), true, true, {}, true, {QStringLiteral("无发生不显示")}},
-                 fillGeneralLedger});
+        runBook(w, {QStringLiteral("总帐条件"),
+                    QStringLiteral("总帐"),
+                    QStringLiteral("zflz"),
+                    "zflz",
+                    {.formName = QStringLiteral("Tzflz1"),
+                     .accountRange = true,
+                     .level = true,
+                     .options = {QStringLiteral("无发生不显示")}},
+                    fillGeneralLedger});
     });
     main.setHandler(QStringLiteral("科目余额"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("科目余额条件"),
                     QStringLiteral("科目余额"),
                     QStringLiteral("Kmye"),
                     "kmye1",
-                    {QStringLiteral("Tkmye1"),
-                     true,
-                     true,
-                     {},
-                     false,
-                     {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示")}},
+                    {.formName = QStringLiteral("Tkmye1"),
+                     .accountRange = true,
+                     .options = {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示")}},
                     fillBalanceTable});
     });
     main.setHandler(QStringLiteral("试算平衡表"), [](MainWindow& w) {
@@ -280,7 +289,7 @@ void installBookWindows(MainWindow& main) {
                     QStringLiteral("试算平衡表"),
                     QStringLiteral("phb"),
                     "phb",
-                    {QStringLiteral("Tphb1"), false, false, {}, true, {}},
+                    {.formName = QStringLiteral("Tphb1"), .monthRange = false, .level = true},
                     fillTrialBalance});
     });
 }

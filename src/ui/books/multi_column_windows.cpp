@@ -1,7 +1,6 @@
 #include "ui/books/multi_column_windows.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/lookups.h"
