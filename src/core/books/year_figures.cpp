@@ -76,6 +76,18 @@ OpeningFigures openingFrom(const FiguresRow& row, int month, Direction d) {
     return o;
 }
 
+std::array<Money, 12> monthEndBalances(const FiguresRow* row, Direction d) {
+    std::array<Money, 12> out{};
+    if (!row) return out;
+    Money balance = openingFrom(*row, 1, d).balance;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const Money move = row->debit[m] - row->credit[m];
+        balance += d == Direction::Debit ? move : -move;
+        out[m] = balance;
+    }
+    return out;
+}
+
 YearFigures YearFigures::load(Database& db, int year) {
     YearFigures f;
     f.year_ = year;

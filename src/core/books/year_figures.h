@@ -60,6 +60,10 @@ class YearFigures {
     std::map<std::string, FiguresRow, std::less<>> rows_;
 };
 
+// The balance at the end of each month of the year, in the account's
+// direction (posted figures only); all zero without a figures row.
+std::array<Money, 12> monthEndBalances(const FiguresRow* row, Direction d);
+
 // One account's row, read by itself (for a single look-up).
 std::optional<FiguresRow> readFiguresRow(Database& db, int year, std::string_view code);
 // The opening of a month from a row.

@@ -169,6 +169,24 @@ TEST_F(AccountBookTest, AQuantityBookCarriesQuantitiesAndPrices) {
     EXPECT_DOUBLE_EQ(roundPrice(-1.23456), -1.2346);
 }
 
+TEST_F(AccountBookTest, MonthEndBalancesFollowThePostedMonths) {
+    setOpening("5001", 1000);  // credit direction
+    add({2, 1, 1, "5001", 0, 500});
+    add({2, 1, 1, "1001", 500, 0});
+    add({5, 1, 1, "5001", 2000, 0});
+    add({5, 1, 1, "1001", 0, 2000});
+    add({6, 1, 1, "5001", 0, 99, false});  // unposted: not in the figures
+    add({6, 1, 1, "1001", 99, 0, false});
+    const YearFigures f = YearFigures::load(db(), kYear);
+    const auto sales = monthEndBalances(f.find("5001"), Direction::Credit);
+    EXPECT_EQ(sales[0], cents(1000));
+    EXPECT_EQ(sales[1], cents(1500));
+    EXPECT_EQ(sales[4], cents(-500));
+    EXPECT_EQ(sales[11], cents(-500));
+    EXPECT_EQ(monthEndBalances(f.find("1001"), Direction::Debit)[4], cents(-1500));
+    EXPECT_EQ(monthEndBalances(nullptr, Direction::Debit)[3], Money{});
+}
+
 // Random posted vouchers: every month-end balance of every account of the
 // tree equals the sum the test keeps itself.
 TEST_F(AccountBookTest, BalancesAgreeWithAnIndependentSum) {
