@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 #include "core/vouchers/posting.h"
 #include "core/vouchers/voucher_entry.h"
 #include "ui/books/account_summary_dialog.h"
+#include "ui/books/balance_chart.h"
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
 #include "ui/books/book_windows.h"
@@ -142,6 +144,23 @@ class BookWindowsTest : public QObject {
                 QCOMPARE(t.rows.size(), std::size_t{4});  // 1001, 1002, 1002001, total
                 QCOMPARE(cellText(t.rows[3][static_cast<std::size_t>(t.columnIndex("qmjf"))]),
                          std::string("100.00"));
+                // The account's month-end balances as a chart, printable.
+                book->view()->selectRow(0);
+                bool charted = false;
+                whenModal<BalanceChartDialog>([&charted](BalanceChartDialog* chart) {
+                    charted = true;
+                    QCOMPARE(chart->windowTitle(), QStringLiteral("余额图"));
+                    bool printed = false;
+                    chart->print = [&printed](BalanceChartDialog& c) {
+                        printed = !c.render(QSize(400, 300)).isNull();
+                    };
+                    chart->barsButton()->setChecked(true);
+                    button(chart, QStringLiteral("打印&P"))->click();
+                    QVERIFY(printed);
+                    chart->reject();
+                });
+                button(book, QStringLiteral("余额图&T"))->click();
+                QVERIFY(charted);
                 // 查询条件&C: the dialog again, its answer refills the window.
                 whenModal<BookConditionsDialog>([](BookConditionsDialog* again) {
                     QCOMPARE(again->fromEdit()->text(), QStringLiteral("1001"));

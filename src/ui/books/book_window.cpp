@@ -7,8 +7,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/books/chart_index.h"
+#include "core/books/year_figures.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/settings.h"
+#include "ui/books/balance_chart.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/vouchers/voucher_window.h"
 
@@ -29,6 +32,10 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
     connect(conditions, &QPushButton::clicked, this, [this] {
         if (onConditions) onConditions(*this);
     });
+    chart_ = new QPushButton(QStringLiteral("余额图&T"), this);
+    chart_->hide();
+    buttonRow()->insertWidget(3, chart_);
+    connect(chart_, &QPushButton::clicked, this, &BookWindow::showChart);
     connect(voucher, &QPushButton::clicked, this, &BookWindow::showVoucher);
     // Enter in the grid opens the row's voucher rather than pressing a button.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
@@ -75,6 +82,33 @@ void BookWindow::showFields(const std::vector<std::string>& fields) {
                            std::find(fields.begin(), fields.end(),
                                      t.columns[static_cast<std::size_t>(c)].name) != fields.end();
         view()->setColumnHidden(c, !shown);
+    }
+}
+
+void BookWindow::enableChart(int year) {
+    chartYear_ = year;
+    chart_->show();
+}
+
+void BookWindow::showChart() {
+    const DataTable& t = table();
+    const int row = view()->currentIndex().row();
+    const int codeColumn = t.columnIndex("itembm");
+    if (row < 0 || row >= static_cast<int>(t.rows.size()) || codeColumn < 0) return;
+    const std::string code =
+        cellText(t.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(codeColumn)]);
+    try {
+        const ChartIndex chart = ChartIndex::load(db_);
+        const ChartAccount* account = chart.find(code);
+        if (!account) return;  // the total row
+        const YearFigures figures = YearFigures::load(db_, chartYear_);
+        BalanceChartDialog dialog(QStringLiteral("%1  %2年月末余额")
+                                      .arg(QString::fromStdString(account->longName))
+                                      .arg(chartYear_),
+                                  monthEndBalances(figures.find(code), account->direction), this);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        if (ui_.reportError) ui_.reportError(this, QStringLiteral("TBookChart--") + e.what());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/shell/grid_window.h"
 
 class QLabel;
+class QPushButton;
 
 namespace chenglan {
 struct Session;
@@ -33,6 +34,10 @@ class BookWindow : public GridWindow {
     std::function<void(BookWindow&)> onConditions;
     // The voucher of the current row, read-only; nothing on total rows.
     void showVoucher();
+    // "余额图&T": the month-end balances of the current row's account in
+    // `year`; the button shows once this is called.
+    void enableChart(int year);
+    void showChart();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +48,8 @@ class BookWindow : public GridWindow {
     std::string printSource_;
     QString yearText_, periodText_;
     QLabel* header_;
+    QPushButton* chart_ = nullptr;
+    int chartYear_ = 0;
 };
 
 }  // namespace chenglan::ui

@@ -91,6 +91,7 @@ Fill fillDetailLedger(MainWindow& w, const BookConditions& c, BookWindow& book) 
     if (d.refusal) return d.refusal;
     book.showBook(bookData(d.rows), yearText(c.period), periodText(c.period));
     book.showFields(bookFields(c.format, true));
+    book.enableChart(c.period.year);
     logBook(w, "明细账查询:", c.period);
     return std::nullopt;
 }
@@ -120,6 +121,7 @@ Fill fillBalanceTable(MainWindow& w, const BookConditions& c, BookWindow& book) 
                                              {c.period, c.from, c.to, !c.options[0], c.options[1]});
     if (b.refusal) return b.refusal;
     book.showBook(balanceTableData(b), yearText(c.period), periodText(c.period));
+    book.enableChart(c.period.year);
     logBook(w, "科目余额查询:", c.period);
     return std::nullopt;
 }
