@@ -144,6 +144,24 @@ class BookWindowsTest : public QObject {
                 QCOMPARE(t.rows.size(), std::size_t{4});  // 1001, 1002, 1002001, total
                 QCOMPARE(cellText(t.rows[3][static_cast<std::size_t>(t.columnIndex("qmjf"))]),
                          std::string("100.00"));
+                // An account's row opens its general ledger, whose month row
+                // opens the detail ledger of that month.
+                book->view()->selectRow(0);
+                bool drilled = false;
+                whenModal<BookWindow>([&drilled](BookWindow* general) {
+                    QCOMPARE(general->windowTitle(), QStringLiteral("总帐"));
+                    QCOMPARE(general->fieldText(0, "itembm"), std::string("1001"));
+                    general->view()->selectRow(1);  // March's month total
+                    whenModal<BookWindow>([&drilled](BookWindow* detail) {
+                        drilled = detail->windowTitle() == QStringLiteral("三栏明细帐") &&
+                                  detail->fieldText(1, "pzzy") == "摘要";
+                        detail->reject();
+                    });
+                    QTest::keyClick(general->view(), Qt::Key_Return);
+                    general->reject();
+                });
+                QTest::keyClick(book->view(), Qt::Key_Return);
+                QVERIFY(drilled);
                 // The account's month-end balances as a chart, printable.
                 book->view()->selectRow(0);
                 bool charted = false;

@@ -40,7 +40,7 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
     // Enter in the grid opens the row's voucher rather than pressing a button.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     view()->installEventFilter(this);
-    connect(view(), &QTableView::doubleClicked, this, &BookWindow::showVoucher);
+    connect(view(), &QTableView::doubleClicked, this, &BookWindow::openCurrentRow);
     onPrint = [this](GridWindow& list) {
         PrintRequest request;
         request.source = printSource_;
@@ -57,7 +57,7 @@ bool BookWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            showVoucher();
+            openCurrentRow();
             return true;
         }
     }
@@ -83,6 +83,22 @@ void BookWindow::showFields(const std::vector<std::string>& fields) {
                                      t.columns[static_cast<std::size_t>(c)].name) != fields.end();
         view()->setColumnHidden(c, !shown);
     }
+}
+
+void BookWindow::openCurrentRow() {
+    const int row = view()->currentIndex().row();
+    if (onOpenRow) {
+        if (row >= 0) onOpenRow(*this, row);
+        return;
+    }
+    showVoucher();
+}
+
+std::string BookWindow::fieldText(int row, const std::string& field) const {
+    const DataTable& t = table();
+    const int column = t.columnIndex(field);
+    if (row < 0 || row >= static_cast<int>(t.rows.size()) || column < 0) return {};
+    return cellText(t.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
 }
 
 void BookWindow::enableChart(int year) {

@@ -30,6 +30,12 @@ class BookWindow : public GridWindow {
     // Only these fields are shown (all when empty); the data keeps every column.
     void showFields(const std::vector<std::string>& fields);
 
+    // A double-click or Enter on a row, for books that open another book from
+    // a row (the balance table, the general ledger); else the row's voucher.
+    std::function<void(BookWindow&, int row)> onOpenRow;
+    // The text of a field in a row; empty when there is none.
+    std::string fieldText(int row, const std::string& field) const;
+
     // "查询条件&C": the conditions dialog again; the window refills itself.
     std::function<void(BookWindow&)> onConditions;
     // The voucher of the current row, read-only; nothing on total rows.
@@ -41,6 +47,7 @@ class BookWindow : public GridWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void openCurrentRow();
 
   private:
     Database& db_;

@@ -84,6 +84,50 @@ std::vector<std::string> bookFields(int format, bool withAccount) {
     return f;
 }
 
+// A book opened from a row of another: its window alone, without a dialog.
+void openDetailLedger(MainWindow& w, const BookPeriod& p, const std::string& code,
+                      QWidget* parent) {
+    BookWindow book(w.ui(), w.openSet()->db, *w.session(), QStringLiteral("三栏明细帐"),
+                    QStringLiteral("mxzje"), "mxz", parent);
+    const DetailLedger d =
+        buildDetailLedger(w.openSet()->db, w.session()->info, {p, code, code, true, false, true});
+    if (d.refusal) {
+        w.ui().boxes.info(parent, QString::fromStdString(*d.refusal));
+        return;
+    }
+    book.showBook(bookData(d.rows), yearText(p), periodText(p));
+    book.enableChart(p.year);
+    logBook(w, "明细账查询:", p);
+    book.exec();
+}
+
+// A month row of a general ledger opens that account's detail ledger of that month.
+void openDetailFromGeneral(MainWindow& w, const BookPeriod& p, BookWindow& general, int row) {
+    const std::string code = general.fieldText(row, "yl3");
+    const std::string month = general.fieldText(row, "yf");
+    if (code.empty() || month.empty()) return;
+    const int m = std::stoi(month);
+    openDetailLedger(w, {p.year, m, m}, code, &general);
+}
+
+void openGeneralLedger(MainWindow& w, const BookPeriod& p, const std::string& code, int level,
+                       QWidget* parent) {
+    BookWindow book(w.ui(), w.openSet()->db, *w.session(), QStringLiteral("总帐"),
+                    QStringLiteral("zflz"), "zflz", parent);
+    const GeneralLedger g =
+        buildGeneralLedger(w.openSet()->db, w.session()->info, {p, code, code, level, false});
+    if (g.refusal) {
+        w.ui().boxes.info(parent, QString::fromStdString(*g.refusal));
+        return;
+    }
+    book.showBook(generalLedgerData(g.rows), yearText(p), periodText(p));
+    book.onOpenRow = [&w, p](BookWindow& shown, int row) {
+        openDetailFromGeneral(w, p, shown, row);
+    };
+    logBook(w, "总账查询:", p);
+    book.exec();
+}
+
 Fill fillDetailLedger(MainWindow& w, const BookConditions& c, BookWindow& book) {
     const DetailLedger d =
         buildDetailLedger(w.openSet()->db, w.session()->info,
@@ -112,6 +156,9 @@ Fill fillGeneralLedger(MainWindow& w, const BookConditions& c, BookWindow& book)
                                                {c.period, c.from, c.to, c.level, c.options[0]});
     if (g.refusal) return g.refusal;
     book.showBook(generalLedgerData(g.rows), yearText(c.period), periodText(c.period));
+    book.onOpenRow = [&w, p = c.period](BookWindow& shown, int row) {
+        openDetailFromGeneral(w, p, shown, row);
+    };
     logBook(w, "总账查询:", c.period);
     return std::nullopt;
 }
@@ -122,6 +169,11 @@ Fill fillBalanceTable(MainWindow& w, const BookConditions& c, BookWindow& book) 
     if (b.refusal) return b.refusal;
     book.showBook(balanceTableData(b), yearText(c.period), periodText(c.period));
     book.enableChart(c.period.year);
+    // An account's row opens its general ledger of the same months.
+    book.onOpenRow = [&w, p = c.period](BookWindow& shown, int row) {
+        const std::string code = shown.fieldText(row, "itembm");
+        if (!code.empty()) openGeneralLedger(w, p, code, 6, &shown);
+    };
     logBook(w, "科目余额查询:", c.period);
     return std::nullopt;
 }
