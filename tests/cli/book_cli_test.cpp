@@ -41,9 +41,11 @@ TEST_F(BookCli, EveryReportListsTheTypedVouchers) {
 
     ASSERT_EQ(admin({"book", "define", "银行", "--account", "1002", "--arrange"}).code, 0);
     const auto multi = admin({"book", "multi", "银行", "--unposted"});
-    EXPECT_TRUE(testing::contains(multi.out, "date,number,summary,基本存款账户,借方合计,贷方,方向,余额"))
+    EXPECT_TRUE(
+        testing::contains(multi.out, "date,number,summary,基本存款账户,借方合计,贷方,方向,余额"))
         << multi.out;
-    EXPECT_TRUE(testing::contains(admin({"book", "definitions"}).out, "银行,1002,\"借,1002001,基本存款账户\""));
+    EXPECT_TRUE(testing::contains(admin({"book", "definitions"}).out,
+                                  "银行,1002,\"借,1002001,基本存款账户\""));
 }
 
 TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
