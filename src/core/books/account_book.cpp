@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/books/book_conditions.h"
 #include "core/ledgerdb/database.h"
 
 namespace chenglan {
@@ -62,16 +63,7 @@ BookWriter::Line BookWriter::readLine(const Statement& st) {
     return l;
 }
 
-namespace {
-
-// The smallest text above every code that starts with `code`.
-std::string pastPrefix(std::string code) {
-    while (!code.empty() && static_cast<unsigned char>(code.back()) == 0xFF) code.pop_back();
-    if (!code.empty()) code.back() = static_cast<char>(code.back() + 1);
-    return code;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 double roundPrice(double value) {
     return std::round(value * 10000.0) / 10000.0;
@@ -86,7 +78,8 @@ std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool
         fmt::format("SELECT {} FROM account WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND {} "
                     "AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl",
                     kLineColumns, where));
-    st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastPrefix(r.code), r.postedOnly ? 1 : 0);
+    st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastCodePrefix(r.code),
+               r.postedOnly ? 1 : 0);
     std::vector<Line> lines;
     while (st.step()) {
         Line l = readLine(st);
@@ -116,7 +109,7 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
     const ChartAccount* found = chart_.find(r.code);
     if (!found) return false;
     const ChartAccount& account = *found;
-    const bool summaryForm = !account.leaf && !r.exactCode;
+    const bool summaryForm = !account.leaf;
     const Direction dir = account.direction;
     const bool debitDirection = dir == Direction::Debit;
     std::vector<Line> lines = sourceLines(r, summaryForm);

@@ -56,7 +56,6 @@ struct BookRequest {
     bool postedOnly = true;
     bool expand = false;     // by counterpart account (journals)
     bool showEmpty = false;  // a book even without lines and opening balance
-    bool exactCode = false;  // lines of exactly this code even for a summary account (journals)
 };
 
 // Writes books of one year; loads the chart and the year's figures once, so

@@ -26,6 +26,12 @@ std::optional<std::string> rangeRefusal(const std::string& from, const std::stri
     return std::nullopt;
 }
 
+std::string pastCodePrefix(std::string code) {
+    while (!code.empty() && static_cast<unsigned char>(code.back()) == 0xFF) code.pop_back();
+    if (!code.empty()) code.back() = static_cast<char>(code.back() + 1);
+    return code;
+}
+
 std::vector<RangeAccount> accountsInRange(Database& db, const std::string& from,
                                           const std::string& to, bool wholeCodes) {
     // An empty end does not limit the range.

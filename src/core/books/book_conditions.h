@@ -32,6 +32,10 @@ std::optional<std::string> periodRefusal(const AccountSetInfo& info, const BookP
 // An account range's refusal: both ends empty, or from after to.
 std::optional<std::string> rangeRefusal(const std::string& from, const std::string& to);
 
+// The smallest text above every code that starts with `code`: the codes of
+// a subtree are those >= code and < this, a range the index serves.
+std::string pastCodePrefix(std::string code);
+
 struct RangeAccount {
     std::string code, name;
     int level = 0;

@@ -42,9 +42,10 @@ Journal buildJournal(Database& db, const AccountSetInfo& info, const JournalRequ
         return out;
     }
     BookWriter writer(db, r.period.year);
-    BookRequest book{r.code, r.period.firstMonth, r.period.lastMonth, r.postedOnly, r.expand, true};
-    book.exactCode = true;
-    writer.write(out.rows, book);
+    // A cash or bank account with sub-accounts shows the book of its subtree,
+    // so that its closing balance moves with the period's lines.
+    writer.write(out.rows,
+                 {r.code, r.period.firstMonth, r.period.lastMonth, r.postedOnly, r.expand, true});
     return out;
 }
 

@@ -47,7 +47,8 @@ struct Journal {
     std::optional<std::string> refusal;
     std::vector<BookRow> rows;
 };
-// The lines of exactly the chosen code, the book shown even when empty.
+// The book of the chosen account (of its subtree when it has sub-accounts),
+// shown even when empty.
 Journal buildJournal(Database& db, const AccountSetInfo& info, const JournalRequest& request);
 
 }  // namespace chenglan

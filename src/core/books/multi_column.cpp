@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "core/books/book_conditions.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/lookups.h"
@@ -172,9 +173,10 @@ MultiColumnLedger buildMultiColumnLedger(Database& db, const AccountSetInfo& inf
 
     Statement st = db.prepare(
         "SELECT kjyf, pzbh, substr(rq, 1, 10), pzzy, itembm, jfje, dfje FROM account "
-        "WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND substr(itembm, 1, length(?4)) = ?4 "
-        "AND jzbz >= ?5 ORDER BY rq, pzbh, pzfl");
-    st.bindAll(p.year, p.firstMonth, p.lastMonth, def->account, r.postedOnly ? 1 : 0);
+        "WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND itembm >= ?4 AND itembm < ?5 "
+        "AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl");
+    st.bindAll(p.year, p.firstMonth, p.lastMonth, def->account, pastCodePrefix(def->account),
+               r.postedOnly ? 1 : 0);
     // The voucher of the last row; none at the start of a month.
     std::int64_t voucher = std::numeric_limits<std::int64_t>::min();
     while (st.step()) {

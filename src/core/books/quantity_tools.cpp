@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/books/account_book.h"
+#include "core/books/book_conditions.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
 
@@ -22,13 +23,13 @@ TAccountReport tAccountReport(Database& db, const std::string& setName, int year
     groups.bindAll(l1, year, month, minPosted);
     Statement lines = db.prepare(
         "SELECT pzbh, jfje, dfje FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz >= ?3 "
-        "AND substr(itembm, 1, length(?4)) = ?4 ORDER BY pzbh, pzfl");
+        "AND itembm >= ?4 AND itembm < ?5 ORDER BY pzbh, pzfl");
     while (groups.step()) {
         TAccount t;
         t.code = groups.text(0);
         t.name = groups.isNull(2) ? std::string() : groups.text(2);
         lines.reset();
-        lines.bindAll(year, month, minPosted, t.code);
+        lines.bindAll(year, month, minPosted, t.code, pastCodePrefix(t.code));
         while (lines.step()) {
             const Money debit = lines.money(1);
             if (!debit.isZero()) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "book_fixture.h"
 #include "core/books/balance_table.h"
 #include "core/books/detail_ledger.h"
@@ -193,10 +195,12 @@ TEST_F(LedgersTest, DetailLedgerAndJournal) {
     EXPECT_EQ(buildDetailLedger(db(), info_, {{2026, 3, 3}, "1001", "1002", true, true, true})
                   .rows.size(),
               8u);  // the idle parent of 1002001 has its own lines via its children
-    // A journal of a bank account with sub-accounts reads its own code only.
+    // A journal of a bank account with sub-accounts shows its subtree, so
+    // its closing balance moves with the period.
     const Journal j = buildJournal(db(), info_, {{2026, 3, 3}, "1002"});
-    ASSERT_EQ(j.rows.size(), 3u);
-    EXPECT_EQ(j.rows[1].debit, Money{});
+    ASSERT_EQ(j.rows.size(), 4u);
+    EXPECT_EQ(j.rows[1].debit, cents(10000));
+    EXPECT_EQ(j.rows[3].balance, cents(10000));
     EXPECT_EQ(buildJournal(db(), info_, {{2026, 3, 3}, ""}).refusal.value_or(""),
               kMsgChooseAccount);
     const auto cashAndBank = journalAccounts(db());
@@ -261,6 +265,28 @@ TEST_F(LedgersTest, TheTrialBalanceKeepsTheAccountsSignAndTotalsLevelOne) {
               kMsgMonthAfterCurrent);
     EXPECT_EQ(trialBalance(db(), setStartedIn(2026, 4, 2026, 5), 2026, 3, 1).refusal.value_or(""),
               kMsgMonthBeforeStart);
+}
+
+// Balances keep their own sign in their account's column, so the columns of
+// the level-1 total agree whenever the books do, crossed balances included.
+TEST_F(LedgersTest, TheTrialBalanceTotalsBalanceWhenTheBooksDo) {
+    const std::vector<std::string> leaves{"1001", "1002001", "1403", "5001", "5401", "222100101"};
+    std::mt19937 random(11);
+    Transaction tx(db());
+    for (int n = 1; n <= 40; ++n) {
+        const int month = 1 + static_cast<int>(random() % 3);
+        const std::int64_t amount = 1 + static_cast<std::int64_t>(random() % 500000);
+        add({month, 1, n, leaves[random() % leaves.size()], amount, 0});
+        add({month, 1, n, leaves[random() % leaves.size()], 0, amount});
+    }
+    tx.commit();
+    for (int month = 1; month <= 3; ++month) {
+        const TrialBalanceRow total = trialBalance(db(), info_, 2026, month, 1).rows.back();
+        EXPECT_EQ(total.openingDebit, total.openingCredit) << month;
+        EXPECT_EQ(total.monthDebit, total.monthCredit) << month;
+        EXPECT_EQ(total.closingDebit, total.closingCredit) << month;
+        EXPECT_EQ(total.yearDebit, total.yearCredit) << month;
+    }
 }
 
 TEST_F(LedgersTest, TheTAccountReportListsTheBusiestAccountsFirst) {
