@@ -32,7 +32,7 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "new-key",     "number",
                                              "attachments", "line",
                                              "text",        "code",
-                                             "months",      "from-date",
+                                             "kind",        "from-date",
                                              "to-date",     "from-number",
                                              "to-number",   "reviewed",
                                              "posted",      "account",
@@ -67,7 +67,7 @@ constexpr const char* kUsage =
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
     "  voucher add|update|delete|copy|show|list|next-number|import|export|print   vouchers\n"
     "  phrase list|add|update|delete    the summary phrases\n"
-    "  book journal|detail|general|balance|multi|summary|trial|t-account|quantity\n"
+    "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"

@@ -8,6 +8,7 @@
 #include "cli/cli_context.h"
 #include "cli/output.h"
 #include "core/books/balance_table.h"
+#include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
 #include "core/books/multi_column.h"
@@ -23,53 +24,38 @@ namespace {
 
 std::string bookHelp() {
     return "Usage (inside an account set: --set CODE --user NAME [--password P]):\n"
-           "  book journal ACCOUNT [--year Y] [--months M1-M2] [--unposted] [--expand]\n"
-           "  book detail FROM [TO] [--year Y] [--months M1-M2] [--unposted] [--skip-idle]\n"
-           "              [--whole-codes]\n"
-           "  book general FROM [TO] [--year Y] [--months M1-M2] [--level N] [--skip-idle]\n"
-           "  book balance FROM [TO] [--year Y] [--months M1-M2] [--unposted] [--skip-idle]\n"
-           "  book multi NAME [--year Y] [--months M1-M2] [--unposted]\n"
-           "  book definitions                 the multi-column ledgers defined\n"
-           "  book define NAME --account CODE [--column \"借|贷,CODE,CAPTION\" ...]\n"
-           "              [--arrange] [--rename OLD]\n"
-           "                                   define (or with --rename change) a multi-column\n"
-           "                                   ledger; --arrange takes every sub-account\n"
-           "  book undefine NAME [--yes]\n"
-           "  book summary [--from-date D] [--to-date D] [--from-number N] [--to-number N]\n"
-           "               [--reviewed yes|no|all] [--posted yes|no|all]\n"
+           "  book detail --account C [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
+           "              [--unposted] [--hide-empty] [--no-sub] [--kind amount|quantity|foreign]\n"
+           "  book journal --account C [--year Y] [--from M1] [--to M2] [--expand] [--unposted]\n"
+           "               [--kind amount|foreign]\n"
+           "  book general --account C [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
+           "               [--level N] [--hide-empty]\n"
+           "  book balance [--account C] [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
+           "               [--level N] [--unposted] [--hide-empty]\n"
            "  book trial [--year Y] [--month M] [--level N]\n"
-           "  book t-account [--year Y] [--month M] [--unposted]\n"
+           "  book summary [--from D] [--to D] [--from-number N] [--to-number N]\n"
+           "               [--reviewed yes|no|all] [--posted yes|no|all]\n"
+           "  book multicolumn list | show NAME [--year Y] [--from M1] [--to M2] [--unposted]\n"
+           "  book multicolumn define NAME --account CODE [--column \"借|贷,CODE[,CAPTION]\" ...]\n"
+           "                   [--arrange] [--rename OLD] | delete NAME [--yes]\n"
+           "  book taccount [--year Y] [--month M] [--unposted]\n"
            "  book quantity [--year Y]\n"
            "The year and months default to the session's accounting month (--date).\n"
            "Books rest on posted vouchers; --unposted adds the unposted lines of the\n"
-           "months shown. --format table|csv|json|xlsx|pdf as for every listing.\n"
-           "Each needs the right of its window: 日记帐查询, 明细帐查询, 总帐查询, 科目余额,\n"
-           "多栏帐查询 (also the definitions), 科目汇总, 试算平衡表, 丁字账, 科目数量查询.\n";
+           "months shown. Columns carry the books' own names; money is a plain decimal.\n"
+           "--format table|csv|json|xlsx|pdf as for every listing (pdf through the book's\n"
+           "first print layout). Each needs the right of its window: 明细帐查询, 日记帐查询,\n"
+           "总帐查询, 科目余额, 试算平衡表, 科目汇总, 多栏帐查询, 丁字账, 科目数量查询.\n";
 }
 
-std::string money(Money m) {
-    return m.toString();
-}
-
-// Zero amounts stay empty, as in the book grids.
-std::string amount(Money m) {
-    return m.isZero() ? std::string() : m.toString();
-}
-
-// --months M1-M2 (or M), else the session's month; the year likewise.
+// --from M1 --to M2, else the session's month; the year likewise.
 BookPeriod periodOf(Context& ctx, const Session& s) {
     BookPeriod p{ctx.args.intOption("year").value_or(s.info.currentYear), s.info.currentMonth,
                  s.info.currentMonth};
-    if (auto months = ctx.args.option("months")) {
-        int first = 0, last = 0;
-        char dash = 0;
-        const int read = std::sscanf(months->c_str(), "%d%c%d", &first, &dash, &last);
-        if (read == 1) last = first;
-        if (!(read == 1 || (read == 3 && dash == '-')) || first < 1 || last > 12 || first > last)
-            throw UsageError("--months takes M or M1-M2 within 1-12, e.g. 3-5");
-        p.firstMonth = first;
-        p.lastMonth = last;
-    }
+    p.firstMonth = ctx.args.intOption("from").value_or(p.firstMonth);
+    p.lastMonth = ctx.args.intOption("to").value_or(std::max(p.firstMonth, s.info.currentMonth));
+    if (p.firstMonth < 1 || p.lastMonth > 12 || p.firstMonth > p.lastMonth)
+        throw UsageError("--from and --to take months 1 to 12, --from not after --to");
     return p;
 }
 
@@ -79,14 +65,18 @@ int monthOf(Context& ctx, const Session& s) {
     return month;
 }
 
-std::pair<std::string, std::string> accountRange(Context& ctx, bool toAllowed = true) {
-    const auto& w = ctx.args.positional();
-    if (w.size() < 3) throw UsageError("book " + w[1] + " needs an account");
-    if (w.size() > (toAllowed ? 4u : 3u))
-        throw UsageError("unexpected argument '" + w.back() + "'");
-    for (std::size_t i = 2; i < w.size(); ++i)
-        if (!isNumber(w[i])) throw UsageError("account codes are digits: '" + w[i] + "'");
-    return {w[2], w.size() > 3 ? w[3] : w[2]};
+// --account C [--to-account C2]; `required` refuses a missing --account.
+std::pair<std::string, std::string> accountRange(Context& ctx, bool required) {
+    if (ctx.args.positional().size() > 2)
+        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+    const std::string from = ctx.args.option("account").value_or("");
+    const std::string to = ctx.args.option("to-account").value_or(from);
+    if (required && from.empty())
+        throw UsageError("book " + ctx.args.positional()[1] + " needs --account");
+    for (const std::string& code : {from, to})
+        if (!code.empty() && !isNumber(code))
+            throw UsageError("account codes are digits: '" + code + "'");
+    return {from, to};
 }
 
 void logLine(LoggedIn& li, const std::string& title) {
@@ -101,151 +91,150 @@ std::string periodText(const BookPeriod& p) {
     return fmt::format("{}年 {}月--{}月", p.year, p.firstMonth, p.lastMonth);
 }
 
-TextTable bookTable(const std::vector<BookRow>& rows) {
-    TextTable t{{{.name = "account"},
-                 {.name = "date"},
-                 {.name = "number", .kind = CellKind::Integer},
-                 {.name = "summary"},
-                 {.name = "counterpart"},
-                 {.name = "debit", .kind = CellKind::Money},
-                 {.name = "credit", .kind = CellKind::Money},
-                 {.name = "direction"},
-                 {.name = "balance", .kind = CellKind::Money},
-                 {.name = "fx_debit", .kind = CellKind::Money},
-                 {.name = "fx_credit", .kind = CellKind::Money},
-                 {.name = "fx_balance", .kind = CellKind::Money},
-                 {.name = "qty_debit", .numeric = true},
-                 {.name = "qty_credit", .numeric = true},
-                 {.name = "qty_balance", .numeric = true}},
-                {}};
-    for (const BookRow& r : rows)
-        t.rows.push_back({r.code, r.date, r.number ? std::to_string(*r.number) : "", r.summary,
-                          r.counterpart, amount(r.debit), amount(r.credit), r.word,
-                          money(r.balance), amount(r.foreignDebit), amount(r.foreignCredit),
-                          money(r.foreignBalance),
-                          r.debitQuantity != 0 ? fmt::format("{}", r.debitQuantity) : "",
-                          r.creditQuantity != 0 ? fmt::format("{}", r.creditQuantity) : "",
-                          r.quantityBalanceText});
+// A book's result set as a listing: its own column names, money as plain
+// decimals; only `fields` (in their order) when given.
+TextTable listingOf(const DataTable& data, const std::vector<std::string>& fields = {}) {
+    std::vector<int> columns;
+    if (fields.empty())
+        for (int c = 0; c < static_cast<int>(data.columns.size()); ++c) columns.push_back(c);
+    for (const std::string& f : fields) columns.push_back(data.columnIndex(f));
+    TextTable t;
+    for (int c : columns) {
+        const DataColumn& d = data.columns[static_cast<std::size_t>(c)];
+        t.columns.push_back({.name = d.name, .kind = d.kind, .caption = d.caption});
+    }
+    for (const auto& row : data.rows) {
+        std::vector<std::string> cells;
+        for (int c : columns) cells.push_back(cellText(row[static_cast<std::size_t>(c)]));
+        t.rows.push_back(std::move(cells));
+    }
     return t;
 }
 
+// The columns of a book in each --kind.
+std::vector<std::string> bookFields(const std::string& kind, bool withAccount) {
+    std::vector<std::string> f{"rq", "pzbh", "pzzy", "dfkm"};
+    if (withAccount) f.insert(f.begin(), {"itembm", "kmmc"});
+    if (kind == "foreign") {
+        f.insert(f.end(), {"hl", "wbjf", "jfje", "wbdf", "dfje", "jhdmc", "wbye", "ye"});
+        return f;
+    }
+    f.insert(f.end(), {"jfje", "dfje", "jhdmc", "ye"});
+    if (kind == "quantity") f.insert(f.end(), {"yl4", "yl1", "yl5", "yl2", "yl3", "yl6"});
+    return f;
+}
+
+std::string kindOf(Context& ctx, std::initializer_list<const char*> kinds) {
+    const std::string kind = ctx.args.option("kind").value_or("amount");
+    for (const char* k : kinds)
+        if (kind == k) return kind;
+    throw UsageError("--kind takes one of the book's formats: '" + kind + "'");
+}
+
 int journal(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "months", "unposted", "expand"});
-    const auto [code, ignored] = accountRange(ctx, false);
+    rejectUnknownInSet(ctx.args, {"account", "year", "from", "to", "unposted", "expand", "kind"});
+    const auto [code, ignored] = accountRange(ctx, true);
+    const std::string kind = kindOf(ctx, {"amount", "foreign"});
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
     const Journal j = buildJournal(li.set.db, li.session.info,
                                    {p, code, !ctx.args.flag("unposted"), ctx.args.flag("expand")});
     refuseIf(j.refusal);
     logLine(li, "日记账查询:" + periodText(p));
-    emitListing(ctx, bookTable(j.rows), {"", "日 记 账", {periodText(p)}}, &li.set.db,
-                li.set.entry.name);
+    emitListing(ctx, listingOf(bookData(j.rows), bookFields(kind, false)),
+                {"rjz", "日 记 账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                &li.set.db, li.set.entry.name);
     return 0;
 }
 
 int detail(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "months", "unposted", "skip-idle", "whole-codes"});
-    const auto [from, to] = accountRange(ctx);
+    rejectUnknownInSet(ctx.args, {"account", "to-account", "year", "from", "to", "unposted",
+                                  "hide-empty", "no-sub", "kind"});
+    const auto [from, to] = accountRange(ctx, true);
+    const std::string kind = kindOf(ctx, {"amount", "quantity", "foreign"});
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
     const DetailLedger d =
         buildDetailLedger(li.set.db, li.session.info,
-                          {p, from, to, !ctx.args.flag("unposted"), ctx.args.flag("skip-idle"),
-                           ctx.args.flag("whole-codes")});
+                          {p, from, to, !ctx.args.flag("unposted"), ctx.args.flag("hide-empty"),
+                           ctx.args.flag("no-sub")});
     refuseIf(d.refusal);
     logLine(li, "明细账查询:" + periodText(p));
-    emitListing(ctx, bookTable(d.rows), {"", "明 细 账", {periodText(p)}}, &li.set.db,
-                li.set.entry.name);
+    emitListing(ctx, listingOf(bookData(d.rows), bookFields(kind, true)),
+                {"mxz1", "明 细 账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                &li.set.db, li.set.entry.name);
     return 0;
 }
 
-int general(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "months", "level", "skip-idle"});
-    const auto [from, to] = accountRange(ctx);
-    const int level = ctx.args.intOption("level").value_or(6);
+int level(Context& ctx, int fallback) {
+    const int level = ctx.args.intOption("level").value_or(fallback);
     if (level < 1 || level > 6) throw UsageError("--level takes 1 to 6");
+    return level;
+}
+
+int general(Context& ctx) {
+    rejectUnknownInSet(ctx.args,
+                       {"account", "to-account", "year", "from", "to", "level", "hide-empty"});
+    const auto [from, to] = accountRange(ctx, true);
+    const int maxLevel = level(ctx, 6);
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
-    const GeneralLedger g = buildGeneralLedger(li.set.db, li.session.info,
-                                               {p, from, to, level, ctx.args.flag("skip-idle")});
+    const GeneralLedger g = buildGeneralLedger(
+        li.set.db, li.session.info, {p, from, to, maxLevel, ctx.args.flag("hide-empty")});
     refuseIf(g.refusal);
     logLine(li, "总账查询:" + periodText(p));
-    TextTable t{{{.name = "account"},
-                 {.name = "name"},
-                 {.name = "month"},
-                 {.name = "summary"},
-                 {.name = "debit", .kind = CellKind::Money},
-                 {.name = "credit", .kind = CellKind::Money},
-                 {.name = "direction"},
-                 {.name = "balance", .kind = CellKind::Money}},
-                {}};
-    for (const auto& r : g.rows)
-        t.rows.push_back({r.account, r.name, r.monthText, r.summary, amount(r.debit),
-                          amount(r.credit), r.word, amount(r.balance)});
-    emitListing(ctx, t, {"", "总   账", {periodText(p)}}, &li.set.db, li.set.entry.name);
+    emitListing(ctx, listingOf(generalLedgerData(g.rows)),
+                {"zflz", "总   账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                &li.set.db, li.set.entry.name);
     return 0;
 }
 
 int balance(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "months", "unposted", "skip-idle"});
-    const auto [from, to] = accountRange(ctx);
+    rejectUnknownInSet(ctx.args, {"account", "to-account", "year", "from", "to", "level",
+                                  "unposted", "hide-empty"});
+    auto [from, to] = accountRange(ctx, false);
+    const int maxLevel = level(ctx, 6);
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
-    const BalanceTable b =
+    // Without a range, every account: from the first code to the last.
+    if (from.empty()) {
+        from = "0";
+        to = "9";
+    }
+    BalanceTable b =
         buildBalanceTable(li.set.db, li.session.info,
-                          {p, from, to, !ctx.args.flag("unposted"), ctx.args.flag("skip-idle")});
+                          {p, from, to, !ctx.args.flag("unposted"), ctx.args.flag("hide-empty")});
     refuseIf(b.refusal);
+    std::erase_if(b.rows, [maxLevel](const BalanceRecord& r) { return r.level > maxLevel; });
     logLine(li, "科目余额查询:" + periodText(p));
-    TextTable t{
-        {{.name = "account"}, {.name = "name"}, {.name = "level", .kind = CellKind::Integer}}, {}};
-    for (const char* c : {"opening_debit", "opening_credit", "period_debit", "period_credit",
-                          "year_debit", "year_credit", "closing_debit", "closing_credit"})
-        t.columns.push_back({.name = c, .kind = CellKind::Money});
-    const auto add = [&t](const BalanceRecord& r, const std::string& level) {
-        t.rows.push_back({r.code, r.name, level, amount(r.openingDebit), amount(r.openingCredit),
-                          amount(r.periodDebit), amount(r.periodCredit), amount(r.yearDebit),
-                          amount(r.yearCredit), amount(r.closingDebit), amount(r.closingCredit)});
-    };
-    for (const auto& r : b.rows) add(r, std::to_string(r.level));
-    add(b.total, "");
-    emitListing(ctx, t, {"", "科目余额表", {periodText(p)}}, &li.set.db, li.set.entry.name);
+    TextTable t = listingOf(balanceTableData(b));
+    t.columns[0].name = "code";
+    t.columns[1].name = "name";
+    t.columns[2].name = "level";
+    emitListing(ctx, t,
+                {"kmye1", "科目余额表", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                &li.set.db, li.set.entry.name);
     return 0;
 }
 
-int multi(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "months", "unposted"});
+int multiColumnShow(Context& ctx) {
+    rejectUnknownInSet(ctx.args, {"year", "from", "to", "unposted"});
     const auto& w = ctx.args.positional();
-    if (w.size() != 3) throw UsageError("book multi needs the definition's name");
+    if (w.size() != 4) throw UsageError("book multicolumn show needs the definition's name");
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
     const MultiColumnLedger m =
-        buildMultiColumnLedger(li.set.db, li.session.info, {w[2], p, !ctx.args.flag("unposted")});
+        buildMultiColumnLedger(li.set.db, li.session.info, {w[3], p, !ctx.args.flag("unposted")});
     refuseIf(m.refusal);
     logLine(li, "多栏账查询:" + periodText(p));
-    const auto def = loadDefinition(li.set.db, w[2]);
-    TextTable t{
-        {{.name = "date"}, {.name = "number", .kind = CellKind::Integer}, {.name = "summary"}}, {}};
-    const auto layout = multiColumnLayout(*def, m.direction);
-    for (const auto& e : layout) t.columns.push_back({.name = e.caption, .kind = CellKind::Money});
-    t.columns.push_back({.name = "方向"});
-    t.columns.push_back({.name = "余额", .kind = CellKind::Money});
-    for (const auto& r : m.rows) {
-        std::vector<std::string> row{r.date, r.number ? std::to_string(*r.number) : "", r.summary};
-        for (const auto& e : layout)
-            row.push_back(
-                amount(e.analysis >= 0 ? r.analysis[e.analysis] : (e.debit ? r.debit : r.credit)));
-        row.push_back(r.balance ? r.word : "");
-        row.push_back(r.balance ? money(*r.balance) : "");
-        t.rows.push_back(std::move(row));
-    }
-    emitListing(ctx, t, {"", "多 栏 账", {m.longName, periodText(p)}}, &li.set.db,
-                li.set.entry.name);
+    emitListing(ctx, listingOf(multiColumnData(m, *loadDefinition(li.set.db, w[3]))),
+                {"dlz", "多 栏 账", {m.longName, periodText(p)}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 
 int definitions(Context& ctx) {
     rejectUnknownInSet(ctx.args, {});
-    if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
+    if (ctx.args.positional().size() > 3) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     TextTable t{{{.name = "name"}, {.name = "account"}, {.name = "columns"}}, {}};
     for (const auto& [name, account] : listDefinitions(li.set.db)) {
@@ -283,10 +272,10 @@ AnalysisColumn parseColumn(Database& db, const std::string& text) {
 int define(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"account", "column", "arrange", "rename"});
     const auto& w = ctx.args.positional();
-    if (w.size() != 3) throw UsageError("book define needs the definition's name");
+    if (w.size() != 4) throw UsageError("book multicolumn define needs the definition's name");
     const std::string account = ctx.args.require("account");
     LoggedIn li = openAndLogin(ctx);
-    ColumnDefinition d{w[2], account, {}};
+    ColumnDefinition d{w[3], account, {}};
     if (ctx.args.flag("arrange")) d.columns = arrangeColumns(li.set.db, account);
     for (const auto& c : ctx.args.options("column")) d.columns.push_back(parseColumn(li.set.db, c));
     std::sort(d.columns.begin(), d.columns.end(),
@@ -300,10 +289,10 @@ int define(Context& ctx) {
 int undefine(Context& ctx) {
     rejectUnknownInSet(ctx.args, {});
     const auto& w = ctx.args.positional();
-    if (w.size() != 3) throw UsageError("book undefine needs the definition's name");
+    if (w.size() != 4) throw UsageError("book multicolumn delete needs the definition's name");
     LoggedIn li = openAndLogin(ctx);
-    if (!loadDefinition(li.set.db, w[2])) throw CommandFailed("没有这个多栏帐: " + w[2]);
-    const Outcome r = deleteDefinition(li.set.db, w[2], ctx.asker());
+    if (!loadDefinition(li.set.db, w[3])) throw CommandFailed("没有这个多栏帐: " + w[3]);
+    const Outcome r = deleteDefinition(li.set.db, w[3], ctx.asker());
     checkAnswered(ctx, r);
     return 0;
 }
@@ -317,35 +306,28 @@ MarkFilter markFilter(Context& ctx, const std::string& name) {
 }
 
 int summary(Context& ctx) {
-    rejectUnknownInSet(ctx.args,
-                       {"from-date", "to-date", "from-number", "to-number", "reviewed", "posted"});
+    rejectUnknownInSet(ctx.args, {"from", "to", "from-number", "to-number", "reviewed", "posted"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     const Session& s = li.session;
-    const auto dateOption = [&](const char* name, unsigned day) {
+    const auto dateOption = [&](const char* name, bool last) {
         if (auto d = ctx.args.option(name)) {
             if (!parseIsoDate(*d)) throw UsageError(std::string("--") + name + " takes YYYY-MM-DD");
             return *d;
         }
         using namespace std::chrono;
         const year_month ym{year{s.info.currentYear}, month{unsigned(s.info.currentMonth)}};
-        return isoDate(day == 0 ? year_month_day{year_month_day_last{ym / last}}
-                                : year_month_day{ym / std::chrono::day{day}});
+        return isoDate(last ? year_month_day{year_month_day_last{ym / std::chrono::last}}
+                            : year_month_day{ym / std::chrono::day{1}});
     };
-    AccountSummaryRequest r{dateOption("from-date", 1),
-                            dateOption("to-date", 0),
+    AccountSummaryRequest r{dateOption("from", false),
+                            dateOption("to", true),
                             ctx.args.intOption("from-number").value_or(0),
                             ctx.args.intOption("to-number").value_or(0),
                             markFilter(ctx, "reviewed"),
                             markFilter(ctx, "posted")};
-    TextTable t{{{.name = "account"},
-                 {.name = "name"},
-                 {.name = "debit", .kind = CellKind::Money},
-                 {.name = "credit", .kind = CellKind::Money}},
-                {}};
-    for (const auto& row : accountSummary(li.set.db, r))
-        t.rows.push_back({row.code, row.name, money(row.debit), money(row.credit)});
-    emitListing(ctx, t, {"", "科目汇总表", {"日期：" + r.fromDate + " 至 " + r.toDate}}, &li.set.db,
+    emitListing(ctx, listingOf(accountSummaryData(accountSummary(li.set.db, r))),
+                {"kmhz", "科目汇总表", {"日期：" + r.fromDate + " 至 " + r.toDate}}, &li.set.db,
                 li.set.entry.name);
     return 0;
 }
@@ -353,22 +335,17 @@ int summary(Context& ctx) {
 int trial(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"year", "month", "level"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
-    const int level = ctx.args.intOption("level").value_or(1);
-    if (level < 1 || level > 6) throw UsageError("--level takes 1 to 6");
+    const int maxLevel = level(ctx, 1);
     LoggedIn li = openAndLogin(ctx);
     const int year = ctx.args.intOption("year").value_or(li.session.info.currentYear);
     const int month = monthOf(ctx, li.session);
-    const TrialBalance b = trialBalance(li.set.db, li.session.info, year, month, level);
+    const TrialBalance b = trialBalance(li.set.db, li.session.info, year, month, maxLevel);
     refuseIf(b.refusal);
-    TextTable t{{{.name = "account"}, {.name = "name"}}, {}};
-    for (const char* c : {"opening_debit", "opening_credit", "month_debit", "month_credit",
-                          "closing_debit", "closing_credit", "year_debit", "year_credit"})
-        t.columns.push_back({.name = c, .kind = CellKind::Money});
-    for (const auto& r : b.rows)
-        t.rows.push_back({r.code, r.name, amount(r.openingDebit), amount(r.openingCredit),
-                          amount(r.monthDebit), amount(r.monthCredit), amount(r.closingDebit),
-                          amount(r.closingCredit), amount(r.yearDebit), amount(r.yearCredit)});
-    emitListing(ctx, t, {"", "试算平衡表", {fmt::format("{}年 {}月", year, month)}}, &li.set.db,
+    TextTable t = listingOf(trialBalanceData(b), {"itembm", "kmmc", "qcjf", "qcdf", "bqjf", "bqdf",
+                                                  "qmjf", "qmdf", "bnjf", "bndf"});
+    t.columns[0].name = "code";
+    t.columns[1].name = "name";
+    emitListing(ctx, t, {"phb", "试算平衡表", {fmt::format("{}年 {}月", year, month)}}, &li.set.db,
                 li.set.entry.name);
     return 0;
 }
@@ -382,21 +359,8 @@ int tAccounts(Context& ctx) {
     const TAccountReport r =
         tAccountReport(li.set.db, li.set.entry.name, year, month, ctx.args.flag("unposted"));
     logLine(li, "进入丁字帐");
-    TextTable t{{{.name = "account"},
-                 {.name = "name"},
-                 {.name = "side"},
-                 {.name = "number", .kind = CellKind::Integer},
-                 {.name = "amount", .kind = CellKind::Money}},
-                {}};
-    for (const TAccount& a : r.accounts) {
-        for (const auto& e : a.debits)
-            t.rows.push_back({a.code, a.name, "借", std::to_string(e.number), money(e.amount)});
-        for (const auto& e : a.credits)
-            t.rows.push_back({a.code, a.name, "贷", std::to_string(e.number), money(e.amount)});
-        t.rows.push_back({a.code, a.name, "借合计", "", money(a.debitTotal)});
-        t.rows.push_back({a.code, a.name, "贷合计", "", money(a.creditTotal)});
-    }
-    emitListing(ctx, t, {"", r.title, {r.summary}}, &li.set.db, li.set.entry.name);
+    emitListing(ctx, listingOf(tAccountData(r)), {"dzz", r.title, {r.summary}}, &li.set.db,
+                li.set.entry.name);
     if (ctx.format == Format::Table) ctx.out << r.summary << '\n';
     return 0;
 }
@@ -406,21 +370,20 @@ int quantity(Context& ctx) {
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     const int year = ctx.args.intOption("year").value_or(li.session.info.currentYear);
-    TextTable t{{{.name = "account"},
-                 {.name = "name"},
-                 {.name = "direction"},
-                 {.name = "quantity", .numeric = true},
-                 {.name = "opening_quantity", .numeric = true},
-                 {.name = "opening_amount", .kind = CellKind::Money},
-                 {.name = "opening_price", .numeric = true}},
-                {}};
-    for (const auto& r : quantityAccounts(li.set.db, year))
-        t.rows.push_back({r.code, r.name, r.directionWord, fmt::format("{}", r.quantity),
-                          fmt::format("{}", r.openingQuantity), money(r.openingAmount),
-                          fmt::format("{:.4f}", r.openingPrice)});
-    emitListing(ctx, t, {"", "科目数量查询", {fmt::format("期初年份:{}", year)}}, &li.set.db,
+    emitListing(ctx, listingOf(quantityAccountData(quantityAccounts(li.set.db, year))),
+                {"kmsl", "科目数量查询", {fmt::format("期初年份:{}", year)}}, &li.set.db,
                 li.set.entry.name);
     return 0;
+}
+
+int multiColumn(Context& ctx) {
+    const auto& w = ctx.args.positional();
+    const std::string sub = w.size() > 2 ? w[2] : "";
+    return runSubcommand(ctx, "book multicolumn", sub, bookHelp(),
+                         {{"list", definitions},
+                          {"show", multiColumnShow},
+                          {"define", define},
+                          {"delete", undefine}});
 }
 
 }  // namespace
@@ -431,13 +394,10 @@ int bookCommand(Context& ctx, const std::string& sub) {
                           {"detail", detail},
                           {"general", general},
                           {"balance", balance},
-                          {"multi", multi},
-                          {"definitions", definitions},
-                          {"define", define},
-                          {"undefine", undefine},
+                          {"multicolumn", multiColumn},
                           {"summary", summary},
                           {"trial", trial},
-                          {"t-account", tAccounts},
+                          {"taccount", tAccounts},
                           {"quantity", quantity}});
 }
 

@@ -1,5 +1,6 @@
-// The books on the command line: each report from typed vouchers, its
-// period options, its refusals, and the rights of its window.
+// The books on the command line: each report from typed vouchers with the
+// books' own column names, its period options, its refusals, and the rights
+// of its window.
 
 #include "cli/cli_fixture.h"
 
@@ -22,30 +23,45 @@ class BookCli : public testing::CliTest {
 
 TEST_F(BookCli, EveryReportListsTheTypedVouchers) {
     // Unposted lines show only when asked for.
-    EXPECT_FALSE(testing::contains(admin({"book", "journal", "1001"}).out, "提现"));
-    const auto journal = admin({"book", "journal", "1001", "--unposted"});
+    EXPECT_FALSE(testing::contains(admin({"book", "journal", "--account", "1001"}).out, "提现"));
+    const auto journal = admin({"book", "journal", "--account", "1001", "--unposted"});
     ASSERT_EQ(journal.code, 0) << journal.err;
-    EXPECT_TRUE(testing::contains(journal.out, "1001,2026-03-31,,本月合计,,620.50,,借,620.50"))
+    EXPECT_TRUE(testing::contains(journal.out, "rq,pzbh,pzzy,dfkm,jfje,dfje,jhdmc,ye\n"))
         << journal.out;
-    const auto detail = admin({"book", "detail", "1001", "1002", "--unposted", "--months", "3"});
-    EXPECT_TRUE(testing::contains(detail.out, "1002001,2026-03-05,2,提现,1001,,120.50,借,-620.50"))
+    EXPECT_TRUE(testing::contains(journal.out, "2026-03-31,,本月合计,,620.50,,借,620.50"))
+        << journal.out;
+    const auto detail = admin({"book", "detail", "--account", "1001", "--to-account", "1002",
+                               "--unposted", "--from", "3", "--to", "3"});
+    EXPECT_TRUE(testing::contains(detail.out,
+                                  "1002001,基本存款账户,2026-03-05,2,提现,1001,,120.50,借,-620.50"))
         << detail.out;
-    const auto balance = admin({"book", "balance", "1001", "1002", "--unposted"});
+    const auto foreign = admin({"book", "detail", "--account", "1001", "--kind", "foreign"});
+    EXPECT_TRUE(testing::contains(foreign.out, "hl,wbjf,jfje,wbdf,dfje,jhdmc,wbye,ye"))
+        << foreign.out;
+    const auto balance = admin({"book", "balance", "--unposted", "--level", "1"});
+    EXPECT_TRUE(
+        testing::contains(balance.out, "code,name,level,qcjf,qcdf,bqjf,bqdf,bnjf,bndf,qmjf,qmdf\n"))
+        << balance.out;
     EXPECT_TRUE(testing::contains(balance.out, "1002,银行存款,1,,,,620.50,,620.50,,620.50"))
         << balance.out;
+    EXPECT_FALSE(testing::contains(balance.out, "1002001"));  // level 2
     const auto summary = admin({"book", "summary"});
     EXPECT_TRUE(testing::contains(summary.out, "1001,库存现金,620.50,0.00")) << summary.out;
-    const auto t = admin({"book", "t-account", "--unposted"});
-    EXPECT_TRUE(testing::contains(t.out, "1001,库存现金,借,2,120.50")) << t.out;
-    EXPECT_EQ(admin({"book", "trial"}).out.find("1001"), std::string::npos);  // posted only
+    const auto t = admin({"book", "taccount", "--unposted"});
+    EXPECT_TRUE(testing::contains(t.out, "1001,库存现金,借,(2),120.50")) << t.out;
+    const auto trial = admin({"book", "trial"});
+    EXPECT_TRUE(testing::contains(trial.out, "code,name,qcjf,qcdf,bqjf,bqdf,qmjf,qmdf,bnjf,bndf\n"))
+        << trial.out;
+    EXPECT_EQ(trial.out.find("1001"), std::string::npos);  // posted only
 
-    ASSERT_EQ(admin({"book", "define", "银行", "--account", "1002", "--arrange"}).code, 0);
-    const auto multi = admin({"book", "multi", "银行", "--unposted"});
-    EXPECT_TRUE(
-        testing::contains(multi.out, "date,number,summary,基本存款账户,借方合计,贷方,方向,余额"))
+    ASSERT_EQ(
+        admin({"book", "multicolumn", "define", "银行", "--account", "1002", "--arrange"}).code, 0);
+    const auto multi = admin({"book", "multicolumn", "show", "银行", "--unposted"});
+    EXPECT_TRUE(testing::contains(multi.out, "kjnf,kjyf,rq,pzbh,pzzy,d1,jfje,dfje,jhdmc,ye"))
         << multi.out;
-    EXPECT_TRUE(testing::contains(admin({"book", "definitions"}).out,
+    EXPECT_TRUE(testing::contains(admin({"book", "multicolumn", "list"}).out,
                                   "银行,1002,\"借,1002001,基本存款账户\""));
+    EXPECT_EQ(admin({"book", "multicolumn", "delete", "银行", "--yes"}).code, 0);
 }
 
 TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
@@ -54,19 +70,24 @@ TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
         int code;
         const char* message;
     } cases[] = {
-        {{"book", "detail", "1001", "--months", "4-3"}, 2, "--months takes"},
-        {{"book", "detail", "1001", "--months", "13"}, 2, "--months takes"},
-        {{"book", "detail", "1002", "1001"}, 1, "选择科目范围应按从小到大的次序"},
-        {{"book", "detail", "10a1"}, 2, "account codes are digits"},
-        {{"book", "general", "1001", "--months", "3-4"}, 1, "终止月份不能大于当前会计月份"},
-        {{"book", "detail", "1001", "--year", "2025"}, 1, "起始月份不能小于开帐日期"},
+        {{"book", "detail", "--account", "1001", "--from", "4", "--to", "3"}, 2, "--from and --to"},
+        {{"book", "detail", "--account", "1001", "--to", "13"}, 2, "--from and --to"},
+        {{"book", "detail", "--account", "1002", "--to-account", "1001"},
+         1,
+         "选择科目范围应按从小到大的次序"},
+        {{"book", "detail", "--account", "10a1"}, 2, "account codes are digits"},
+        {{"book", "detail", "--account", "1001", "--kind", "pretty"}, 2, "--kind"},
+        {{"book", "general", "--account", "1001", "--from", "3", "--to", "4"},
+         1,
+         "终止月份不能大于当前会计月份"},
+        {{"book", "detail", "--account", "1001", "--year", "2025"}, 1, "起始月份不能小于开帐日期"},
         {{"book", "trial", "--month", "4"}, 1, "月份不能大于当前会计月份"},
         {{"book", "summary", "--posted", "maybe"}, 2, "--posted takes yes, no or all"},
-        {{"book", "multi", "无此定义"}, 1, "请选择多栏帐"},
-        {{"book", "define", "x", "--account", "1001", "--column", "借,1001"},
+        {{"book", "multicolumn", "show", "无此定义"}, 1, "请选择多栏帐"},
+        {{"book", "multicolumn", "define", "x", "--account", "1001", "--column", "借,1001"},
          1,
          "1001不是汇总科目!"},
-        {{"book", "journal"}, 2, "needs an account"},
+        {{"book", "journal"}, 2, "needs --account"},
     };
     for (const Case& c : cases) {
         const auto r = admin(c.args);
@@ -78,7 +99,7 @@ TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
 TEST_F(BookCli, EachReportNeedsTheRightOfItsWindow) {
     // 会计凭证、帐本查询 (2) opens the books, not the trial balance.
     ASSERT_EQ(admin({"operator", "add", "--name", "李四", "--rights", "2"}).code, 0);
-    EXPECT_EQ(inSet({"book", "balance", "1001"}, "李四").code, 0);
+    EXPECT_EQ(inSet({"book", "balance"}, "李四").code, 0);
     const auto refused = inSet({"book", "trial"}, "李四");
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(testing::contains(refused.err, "您没有使用授权")) << refused.err;
