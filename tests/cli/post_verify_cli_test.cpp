@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "cli/cli_fixture.h"
 #include "core/ledgerdb/database.h"
@@ -37,13 +38,46 @@ class PostVerifyCli : public testing::CliTest {
             for (int l = 1; l < lines; ++l) {
                 const std::int64_t cents = 1 + static_cast<std::int64_t>(random() % 900000);
                 total += cents;
-                out << "2026,3," << date << "," << n << "," << l << "," << accounts[random() % 6]
-                    << ",摘要," << cents / 100 << "." << cents % 100 / 10 << cents % 10 << ",0\n";
+                const char* code = accounts[random() % 6];
+                generated_.push_back({code, cents, 0});
+                out << "2026,3," << date << "," << n << "," << l << "," << code << ",摘要,"
+                    << cents / 100 << "." << cents % 100 / 10 << cents % 10 << ",0\n";
             }
-            out << "2026,3," << date << "," << n << "," << lines << "," << accounts[random() % 6]
-                << ",摘要,0," << total / 100 << "." << total % 100 / 10 << total % 10 << "\n";
+            const char* code = accounts[random() % 6];
+            generated_.push_back({code, 0, total});
+            out << "2026,3," << date << "," << n << "," << lines << "," << code << ",摘要,0,"
+                << total / 100 << "." << total % 100 / 10 << total % 10 << "\n";
         }
         return path;
+    }
+    // The generated lines, for figures worked out here from the input alone.
+    struct Line {
+        std::string code;
+        std::int64_t debit, credit;
+    };
+    std::vector<Line> generated_;
+    std::int64_t subtree(const std::string& code, bool debits) const {
+        std::int64_t sum = 0;
+        for (const Line& l : generated_)
+            if (l.code.starts_with(code)) sum += debits ? l.debit : l.credit;
+        return sum;
+    }
+    // Cents of a plain decimal ("1234.50", "" for zero).
+    static std::int64_t cents(const std::string& text) {
+        if (text.empty()) return 0;
+        const auto dot = text.find('.');
+        return std::stoll(text.substr(0, dot)) * 100 +
+               (text[0] == '-' ? -1 : 1) * std::stoll(text.substr(dot + 1));
+    }
+    static std::vector<std::string> fields(const std::string& line) {
+        std::vector<std::string> out(1);
+        for (char c : line) {
+            if (c == ',')
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        }
+        return out;
     }
     void sql(const std::string& statement) {
         auto opened = AccountSets(ProgramHome(home_)).open("X001");
@@ -62,6 +96,35 @@ TEST_F(PostVerifyCli, APostedMonthVerifiesCleanAndADamagedFigureIsRepaired) {
     format_ = "";
     r = admin({"verify"});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
+
+    // Every account of every level in the balance table and the trial
+    // balance agrees with the sums of the generated lines of its subtree.
+    format_ = "csv";
+    std::istringstream balance(admin({"book", "balance"}).out);
+    std::string line;
+    std::getline(balance, line);
+    ASSERT_EQ(line, "code,name,level,qcjf,qcdf,bqjf,bqdf,bnjf,bndf,qmjf,qmdf");
+    int accounts = 0;
+    while (std::getline(balance, line)) {
+        const auto f = fields(line);
+        if (f[2].empty()) continue;  // the grand total
+        ++accounts;
+        EXPECT_EQ(cents(f[5]), subtree(f[0], true)) << line;
+        EXPECT_EQ(cents(f[6]), subtree(f[0], false)) << line;
+        EXPECT_EQ(cents(f[9]) - cents(f[10]), subtree(f[0], true) - subtree(f[0], false)) << line;
+    }
+    EXPECT_GT(accounts, 10);
+    std::istringstream trial(admin({"book", "trial", "--level", "6"}).out);
+    std::getline(trial, line);
+    while (std::getline(trial, line)) {
+        const auto f = fields(line);
+        if (f[0] == "合计") {
+            EXPECT_EQ(cents(f[4]), cents(f[5])) << line;  // the month's debits and credits
+            continue;
+        }
+        EXPECT_EQ(cents(f[4]), subtree(f[0], true)) << line;
+        EXPECT_EQ(cents(f[5]), subtree(f[0], false)) << line;
+    }
 
     // One figure of a level-1 account goes wrong by a cent.
     sql("UPDATE accountcount SET df3 = df3 + 1 WHERE kjnf = 2026 AND itembm = '2221'");
