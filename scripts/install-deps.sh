@@ -7,7 +7,7 @@ set -euo pipefail
 PKGS=(g++ cmake ninja-build pkgconf ccache
       qt6-base-dev qt6-translations-l10n libicu-dev libxlsxwriter-dev libzip-dev zlib1g-dev
       libpugixml-dev libfmt-dev libssl-dev libcairo2-dev libpango1.0-dev
-      libgtest-dev libbenchmark-dev xvfb xauth fonts-noto-cjk poppler-utils dpkg-dev)
+      libgtest-dev libbenchmark-dev xvfb xauth fonts-noto-cjk poppler-utils dpkg-dev ledger)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -159,8 +159,12 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             throw UsageError("no command given");
         }
         ProgramHome home = ProgramHome::resolve(args.option("home"));
+        // "voucher export --format ledger" writes a journal, no listing.
+        const std::string formatName = args.option("format").value_or("table");
+        const bool journal = formatName == "ledger" && words.size() >= 2 && words[0] == "voucher" &&
+                             words[1] == "export";
         const Format format =
-            parseFormat(args.option("format").value_or("table"), args.option("out").has_value());
+            journal ? Format::Table : parseFormat(formatName, args.option("out").has_value());
         Context ctx{home, format, args, out, err, terminal, ErrorLog(home.folder()), force};
         // A key change stopped part-way is completed before any file is opened.
         for (const auto& problem : finishInterruptedKeyChange(home))

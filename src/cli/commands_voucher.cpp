@@ -9,6 +9,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands_post.h"
 #include "cli/commands_print.h"
+#include "core/books/ledger_export.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/safe_output.h"
 #include "core/shell/ini_file.h"
@@ -38,7 +39,9 @@ std::string voucherHelp() {
            "  voucher list [--year Y] [--month M]\n"
            "  voucher next-number [--date D]   the number a new voucher of that date gets\n"
            "  voucher import FILE.csv [--renumber] [--yes|--no]\n"
-           "  voucher export [--year Y] [--month M] --out FILE.csv\n"
+           "  voucher export [--year Y] [--month M] [--format ledger] --out FILE\n"
+           "                                   the CSV below, or with --format ledger the\n"
+           "                                   openings and vouchers as a plain-text journal\n"
            "  voucher print [Y M N | --year Y --month M [--from N --to N]] --out FILE.pdf|.xlsx\n"
            "                                   one voucher as a voucher form (.pdf), or the\n"
            "                                   month's (or N..N) batch-printed forms by the\n"
@@ -352,7 +355,10 @@ int exportFile(Context& ctx) {
     try {
         writeOutputFile(file, [&](const std::filesystem::path& scratch) {
             std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-            exportVouchersCsv(open->li.set.db, year, month, out);
+            if (ctx.args.option("format") == "ledger")
+                writeLedgerJournal(open->li.set.db, out, year, month);
+            else
+                exportVouchersCsv(open->li.set.db, year, month, out);
             out.close();
             if (!out) throw OutputError(scratch, "写入失败");
         });

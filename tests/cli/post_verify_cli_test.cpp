@@ -2,8 +2,12 @@
 // imported, reviewed and posted, the books verified clean against the
 // vouchers; then a damaged figure is reported and repaired.
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "cli/cli_fixture.h"
@@ -85,6 +89,42 @@ class PostVerifyCli : public testing::CliTest {
         opened.set->db.exec(statement);
     }
 };
+
+// The journal export read back by `ledger`: every account's balance, rolled
+// up along its code path, agrees with the balance table.
+TEST_F(PostVerifyCli, TheJournalExportBalancesAsTheBooksDo) {
+    ASSERT_EQ(admin({"voucher", "import", generateMonth()}).code, 0);
+    ASSERT_EQ(admin({"voucher", "review", "--all"}).code, 0);
+    ASSERT_EQ(admin({"voucher", "post", "--yes"}).code, 0);
+    const std::string journal = (home_ / "books.journal").string();
+    auto r = admin({"voucher", "export", "--format", "ledger", "--out", journal});
+    ASSERT_EQ(r.code, 0) << r.err;
+    if (std::system("command -v ledger >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ledger is not installed";
+    FILE* pipe = ::popen(("ledger -f '" + journal + "' bal --flat --no-total").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::map<std::string, std::int64_t> ledgerTotals;  // every code on an account's path
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::istringstream in(buffer);
+        std::string figure, commodity, account;
+        in >> figure >> commodity >> account;
+        std::erase(figure, ',');
+        const std::int64_t total = cents(figure);
+        for (const auto& code : fields(std::regex_replace(account, std::regex(":"), ",")))
+            ledgerTotals[code] += total;
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    ASSERT_FALSE(ledgerTotals.empty());
+    std::istringstream balance(admin({"book", "balance"}).out);
+    std::string line;
+    std::getline(balance, line);
+    while (std::getline(balance, line)) {
+        const auto f = fields(line);
+        if (f[2].empty()) continue;  // the grand total
+        EXPECT_EQ(cents(f[9]) - cents(f[10]), ledgerTotals[f[0]]) << line;
+    }
+}
 
 TEST_F(PostVerifyCli, APostedMonthVerifiesCleanAndADamagedFigureIsRepaired) {
     auto r = admin({"voucher", "import", generateMonth()});
