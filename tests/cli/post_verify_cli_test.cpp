@@ -2,12 +2,12 @@
 // imported, reviewed and posted, the books verified clean against the
 // vouchers; then a damaged figure is reported and repaired.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "cli/cli_fixture.h"
@@ -111,8 +111,8 @@ TEST_F(PostVerifyCli, TheJournalExportBalancesAsTheBooksDo) {
         in >> figure >> commodity >> account;
         std::erase(figure, ',');
         const std::int64_t total = cents(figure);
-        for (const auto& code : fields(std::regex_replace(account, std::regex(":"), ",")))
-            ledgerTotals[code] += total;
+        std::replace(account.begin(), account.end(), ':', ',');
+        for (const auto& code : fields(account)) ledgerTotals[code] += total;
     }
     ASSERT_EQ(::pclose(pipe), 0);
     ASSERT_FALSE(ledgerTotals.empty());
