@@ -71,7 +71,13 @@ void BookWindow::showBook(DataTable table, const QString& yearText, const QStrin
     header_->setText(yearText + QStringLiteral("    ") + periodText +
                      (accountText.isEmpty() ? QString() : QStringLiteral("    ") + accountText));
     setExportTitles(windowTitle(), {yearText, periodText, accountText});
-    setTable(std::move(table));
+    // Amounts with thousands separators, zero shown blank; rates with their decimals.
+    std::vector<std::string> formats;
+    for (const DataColumn& c : table.columns)
+        formats.push_back(c.kind == CellKind::Money ? "##,###.00;-##,###.00;#;#"
+                          : c.name == "hl"          ? "#.######"
+                                                    : "");
+    setTable(std::move(table), std::move(formats));
     if (model()->rowCount() > 0) view()->selectRow(0);
 }
 
