@@ -6,6 +6,7 @@
 #include "core/books/book_conditions.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/setup/openings.h"
 
 namespace chenglan {
 
@@ -66,7 +67,7 @@ std::vector<QuantityAccountRow> quantityAccounts(Database& db, int year) {
         r.name = st.text(1);
         r.directionWord = st.integer(2) == 1 ? "借" : "贷";
         r.quantity = st.real(3);
-        r.openingQuantity = quantityFromText(st.text(4));
+        r.openingQuantity = openingQuantity(st.text(4));
         r.openingAmount = st.money(5);
         if (r.openingQuantity != 0)
             r.openingPrice = roundPrice(static_cast<double>(r.openingAmount.cents()) / 100.0 /

@@ -1,9 +1,9 @@
 #include "core/books/year_figures.h"
 
 #include <fmt/format.h>
-#include <cstdlib>
 
 #include "core/ledgerdb/database.h"
+#include "core/setup/openings.h"
 
 namespace chenglan {
 namespace {
@@ -25,7 +25,7 @@ FiguresRow readRow(const Statement& st) {
     r.foreignCarriedDebit = st.money(5);
     r.foreignCarriedCredit = st.money(6);
     r.keepsQuantity = st.integer(7) == 1;
-    r.openingQuantity = quantityFromText(st.text(8));
+    r.openingQuantity = openingQuantity(st.text(8));
     r.quantityBalance = st.real(9);
     for (int m = 0; m < 12; ++m) {
         r.debit[m] = st.money(10 + m);
@@ -37,13 +37,6 @@ FiguresRow readRow(const Statement& st) {
 }
 
 }  // namespace
-
-double quantityFromText(const std::string& text) {
-    if (text.empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() ? 0 : v;
-}
 
 Direction directionOf(int jhd) {
     return jhd == 1 ? Direction::Debit : Direction::Credit;

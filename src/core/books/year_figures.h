@@ -24,9 +24,6 @@ const char* directionWord(Direction d);
 // The word shown beside a balance: the account's own word, "平" for zero.
 const char* balanceWord(Direction d, Money balance);
 
-// The opening quantity as stored (text): empty or unreadable counts as 0.
-double quantityFromText(const std::string& text);
-
 // One figures row.
 struct FiguresRow {
     Money opening, foreignOpening;                    // ncye, wbncye
