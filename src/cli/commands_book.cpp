@@ -227,7 +227,7 @@ int multiColumnShow(Context& ctx) {
         buildMultiColumnLedger(li.set.db, li.session.info, {w[3], p, !ctx.args.flag("unposted")});
     refuseIf(m.refusal);
     logLine(li, "多栏账查询:" + periodText(p));
-    emitListing(ctx, listingOf(multiColumnData(m, *loadDefinition(li.set.db, w[3]))),
+    emitListing(ctx, listingOf(multiColumnData(m)),
                 {"dlz", "多 栏 账", {m.longName, periodText(p)}}, &li.set.db, li.set.entry.name);
     return 0;
 }

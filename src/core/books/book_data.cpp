@@ -115,8 +115,8 @@ DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows) {
     return t;
 }
 
-DataTable multiColumnData(const MultiColumnLedger& ledger, const ColumnDefinition& definition) {
-    const auto layout = multiColumnLayout(definition, ledger.direction);
+DataTable multiColumnData(const MultiColumnLedger& ledger) {
+    const auto layout = multiColumnLayout(ledger.definition, ledger.direction);
     DataTable t{{{"kjnf", "年", CellKind::Integer},
                  {"kjyf", "月", CellKind::Integer},
                  {"rq", "日期", CellKind::Date},

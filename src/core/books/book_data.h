@@ -26,6 +26,6 @@ DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows);
 // The multi-column ledger in the order of its grid: date, number, summary,
 // the analysis (d1..dN) and total columns of multiColumnLayout, direction,
 // balance.
-DataTable multiColumnData(const MultiColumnLedger& ledger, const ColumnDefinition& definition);
+DataTable multiColumnData(const MultiColumnLedger& ledger);
 
 }  // namespace chenglan

@@ -112,6 +112,7 @@ MultiColumnLedger buildMultiColumnLedger(Database& db, const AccountSetInfo& inf
         out.refusal = kMsgChooseDefinition;
         return out;
     }
+    out.definition = *def;
     if ((out.refusal = periodRefusal(info, r.period))) return out;
     const BookPeriod& p = r.period;
     const ChartIndex chart = ChartIndex::load(db);

@@ -62,6 +62,7 @@ struct MultiColumnRow {
 
 struct MultiColumnLedger {
     std::optional<std::string> refusal;
+    ColumnDefinition definition;  // the definition the book was written from
     std::string account, name, longName;
     Direction direction = Direction::Debit;
     std::vector<MultiColumnRow> rows;

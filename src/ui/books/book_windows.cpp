@@ -249,11 +249,10 @@ void runMultiColumn(MainWindow& w) {
     BookWindow window(w.ui(), w.openSet()->db, session, QStringLiteral("多栏帐"),
                       QStringLiteral("dlz"), "dlz", &w);
     const auto fill = [&](const MultiColumnRequest& r) -> std::optional<std::string> {
-        Database& db = w.openSet()->db;
-        const MultiColumnLedger l = buildMultiColumnLedger(db, session.info, r);
+        const MultiColumnLedger l = buildMultiColumnLedger(w.openSet()->db, session.info, r);
         if (l.refusal) return l.refusal;
-        window.showBook(multiColumnData(l, *loadDefinition(db, r.definition)), yearText(r.period),
-                        periodText(r.period), QString::fromStdString(l.longName));
+        window.showBook(multiColumnData(l), yearText(r.period), periodText(r.period),
+                        QString::fromStdString(l.longName));
         logBook(w, "多栏账查询:", r.period);
         return std::nullopt;
     };

@@ -107,7 +107,7 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         EXPECT_TRUE(saveDefinition(db(), bank, "").ok);
         const MultiColumnLedger ledger = buildMultiColumnLedger(db(), info, {"银行", march, false});
         EXPECT_FALSE(ledger.refusal) << *ledger.refusal;
-        return multiColumnData(ledger, bank);
+        return multiColumnData(ledger);
     };
     resultSets["kmhz"] = [&] {
         return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
