@@ -26,8 +26,8 @@ inline constexpr const char* kMsgYearBeforeStart = "年份不能小于开帐年�
 inline constexpr const char* kMsgYearAfterCurrent = "年份不能大于当前会计年份";
 inline constexpr const char* kMsgSaveMismatch = "无法对应数据表,保存失败!";
 inline constexpr const char* kMsgSaveFailed = "保存出现异常,保存失败!";
-inline constexpr const char* kMsgSaved = "保存完毕!";
-inline constexpr const char* kMsgUnbalanced = "期初余额不平,相差";
+inline constexpr const char* kMsgOpeningsSaved = "保存完毕!";
+inline constexpr const char* kMsgOpeningsUnbalanced = "期初余额不平,相差";
 inline constexpr const char* kMsgStarted = "期初余额已经平衡,启动成功!";
 // Refusals of edits that the window prevents by disabling cells and buttons.
 inline constexpr const char* kMsgOpeningLocked = "本年度期初数据已经启用,请先反启用!";

@@ -69,7 +69,7 @@ Outcome OpeningSet::save(bool announce) {
         report(onError_, "Tkmqc.save:" + e.engineMessage());
         return Outcome::failure(kMsgSaveFailed);
     }
-    return Outcome::success(announce ? kMsgSaved : "");
+    return Outcome::success(announce ? kMsgOpeningsSaved : "");
 }
 
 Outcome OpeningSet::start() {
@@ -84,7 +84,7 @@ Outcome OpeningSet::start() {
             others += r.isDebit() ? -r.opening : r.opening;
     }
     if (assets.format("0.##") != others.format("0.##"))
-        return Outcome::failure(kMsgUnbalanced + (assets - others).format("0.##"));
+        return Outcome::failure(kMsgOpeningsUnbalanced + (assets - others).format("0.##"));
     try {
         setOpeningStarted(*db_, year_, true);
     } catch (const DbError& e) {

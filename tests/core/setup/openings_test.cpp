@@ -289,7 +289,7 @@ TEST_F(OpeningsTest, SaveWritesEveryFigureAndRefusesWhenRowsNoLongerMatch) {
 
     const Outcome saved = s.save();
     ASSERT_TRUE(saved.ok) << saved.message;
-    EXPECT_EQ(saved.message, kMsgSaved);
+    EXPECT_EQ(saved.message, kMsgOpeningsSaved);
     EXPECT_EQ(s.save(false).message, "");
     EXPECT_EQ(stored("ncye", "1002"), yuan("1234.56"));
     EXPECT_EQ(stored("ljdf", "1002001"), yuan("2"));
