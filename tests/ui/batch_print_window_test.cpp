@@ -15,6 +15,7 @@
 #include "core/vouchers/voucher_store.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
+#include "ui/voucher_line_fixture.h"
 #include "ui/vouchers/batch_print_settings_dialog.h"
 #include "ui/vouchers/batch_print_window.h"
 #include "ui/vouchers/voucher_windows.h"
@@ -22,19 +23,6 @@
 using namespace chenglan;
 using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
-
-namespace {
-
-VoucherLine line(const char* code, std::int64_t debit, std::int64_t credit) {
-    VoucherLine l;
-    l.summary = "摘要";
-    l.code = code;
-    l.debit = Money::fromCents(debit);
-    l.credit = Money::fromCents(credit);
-    return l;
-}
-
-}  // namespace
 
 class BatchPrintWindowTest : public QObject {
     Q_OBJECT
@@ -48,9 +36,10 @@ class BatchPrintWindowTest : public QObject {
         // Vouchers 1 (three lines) and 2 (two lines) of March.
         VoucherWriter writer(db());
         writer.insert({{2026, 3, 1}, "2026-03-05", 1, "管理员", ""},
-                      {line("1001", 100, 0), line("1001", 200, 0), line("5001", 0, 300)});
+                      {voucherLine("1001", 100, 0), voucherLine("1001", 200, 0),
+                       voucherLine("5001", 0, 300)});
         writer.insert({{2026, 3, 2}, "2026-03-06", 0, "管理员", ""},
-                      {line("1001", 50, 0), line("5001", 0, 50)});
+                      {voucherLine("1001", 50, 0), voucherLine("5001", 0, 50)});
     }
     void cleanup() {
         in_.reset();

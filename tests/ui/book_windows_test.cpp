@@ -24,24 +24,12 @@
 #include "ui/books/multi_column_windows.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
+#include "ui/voucher_line_fixture.h"
 #include "ui/vouchers/voucher_window.h"
 
 using namespace chenglan;
 using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
-
-namespace {
-
-VoucherLine voucherLine(const char* code, std::int64_t debit, std::int64_t credit) {
-    VoucherLine l;
-    l.code = code;
-    l.summary = "摘要";
-    l.debit = Money::fromCents(debit);
-    l.credit = Money::fromCents(credit);
-    return l;
-}
-
-}  // namespace
 
 class BookWindowsTest : public QObject {
     Q_OBJECT

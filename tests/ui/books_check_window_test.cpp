@@ -14,6 +14,7 @@
 #include "core/vouchers/voucher_store.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
+#include "ui/voucher_line_fixture.h"
 #include "ui/vouchers/books_check_window.h"
 #include "ui/vouchers/renumber_dialog.h"
 #include "ui/vouchers/voucher_windows.h"
@@ -21,19 +22,6 @@
 using namespace chenglan;
 using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
-
-namespace {
-
-VoucherLine line(const char* code, std::int64_t debit, std::int64_t credit) {
-    VoucherLine l;
-    l.code = code;
-    l.summary = "存现";
-    l.debit = Money::fromCents(debit);
-    l.credit = Money::fromCents(credit);
-    return l;
-}
-
-}  // namespace
 
 class BooksCheckWindowTest : public QObject {
     Q_OBJECT
@@ -163,8 +151,9 @@ class BooksCheckWindowTest : public QObject {
     Database& db() { return in_->set.db; }
     void saveVoucher(int number) {
         VoucherWriter writer(db());
-        writer.insert({{2026, 3, number}, "2026-03-05", 0, "管理员", ""},
-                      {line("1002001", 10000, 0), line("1001", 0, 10000)});
+        writer.insert(
+            {{2026, 3, number}, "2026-03-05", 0, "管理员", ""},
+            {voucherLine("1002001", 10000, 0, "存现"), voucherLine("1001", 0, 10000, "存现")});
     }
 
     std::filesystem::path folder_;

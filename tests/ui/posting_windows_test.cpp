@@ -14,6 +14,7 @@
 #include "ui/ledgerdb/print_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
+#include "ui/voucher_line_fixture.h"
 #include "ui/vouchers/posting_windows.h"
 #include "ui/vouchers/review_windows.h"
 #include "ui/vouchers/voucher_window.h"
@@ -22,19 +23,6 @@
 using namespace chenglan;
 using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
-
-namespace {
-
-VoucherLine line(const char* code, std::int64_t debit, std::int64_t credit) {
-    VoucherLine l;
-    l.code = code;
-    l.summary = "摘要";
-    l.debit = Money::fromCents(debit);
-    l.credit = Money::fromCents(credit);
-    return l;
-}
-
-}  // namespace
 
 class PostingWindowsTest : public QObject {
     Q_OBJECT
@@ -49,11 +37,11 @@ class PostingWindowsTest : public QObject {
         me_ = in_->session.operatorName;
         VoucherWriter w(in_->set.db);
         w.insert({{2026, 1, 1}, "2026-01-05", 0, "张三", ""},
-                 {line("1001", 10000, 0), line("5001", 0, 10000)});
+                 {voucherLine("1001", 10000, 0), voucherLine("5001", 0, 10000)});
         w.insert({{2026, 1, 2}, "2026-01-06", 0, me_, ""},
-                 {line("1001", 2500, 0), line("5001", 0, 2500)});
+                 {voucherLine("1001", 2500, 0), voucherLine("5001", 0, 2500)});
         w.insert({{2026, 1, 3}, "2026-01-07", 0, "张三", ""},
-                 {line("1002001", 700, 0), line("5001", 0, 700)});
+                 {voucherLine("1002001", 700, 0), voucherLine("5001", 0, 700)});
     }
     void cleanup() {
         main_.reset();
