@@ -13,6 +13,7 @@
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
+#include "core/setup/openings.h"
 #include "core/vouchers/voucher_rules.h"
 
 namespace chenglan {
@@ -293,7 +294,7 @@ void compareMonths(int year, const ChartFacts& chart, const YearSums& sums,
         const double net = posted == sums.quantities().end() ? 0 : posted->second;
         const bool detail = chart.direction.count(code) > 0 && chart.detail.isDetail(code);
         if ((detail && !missing) || net != 0) {
-            const double opening = missing ? 0 : storedOpeningQuantity(row->second.openingQuantity);
+            const double opening = missing ? 0 : openingQuantity(row->second.openingQuantity);
             const double balance = missing ? 0 : row->second.quantityBalance;
             if (!sameQuantity(balance, opening + net)) {
                 FigureDifference d = quantityDifference(code, year, "yl5", balance, opening + net);

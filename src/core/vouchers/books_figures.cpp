@@ -43,10 +43,6 @@ FigureDifference quantityDifference(std::string code, int year, std::string colu
     return d;
 }
 
-double storedOpeningQuantity(std::string_view yl3) {
-    return openingQuantity(yl3);
-}
-
 std::string FigureDifference::storedText() const {
     return quantity ? quantityText(storedQuantity) : storedAmount.toString();
 }

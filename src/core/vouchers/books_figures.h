@@ -40,10 +40,6 @@ FigureDifference quantityDifference(std::string code, int year, std::string colu
 // quantity (yl3) differs from the roll-up of its direct children.
 std::vector<FigureDifference> openingDifferences(Database& db, int year);
 
-// The opening quantity as yl3 stores it (text; unreadable text counts as 0):
-// openingQuantity of the openings, for code that also reads the voucher
-// messages, whose names the openings' header shares.
-double storedOpeningQuantity(std::string_view yl3);
 
 // Quantities are doubles summed in different orders: equal within a millionth.
 bool sameQuantity(double a, double b);
