@@ -63,8 +63,6 @@ BookWriter::Line BookWriter::readLine(const Statement& st) {
     return l;
 }
 
-namespace {}  // namespace
-
 double roundPrice(double value) {
     return std::round(value * 10000.0) / 10000.0;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ class YearFigures {
     // The opening of `month` (1..12) for an account of direction `d`;
     // nullopt without a row (a book then opens at 0).
     std::optional<OpeningFigures> opening(std::string_view code, int month, Direction d) const;
+    // The rows from `code` on, in code order (a subtree is the leading run
+    // whose codes begin with it).
+    auto rowsFrom(std::string_view code) const {
+        return std::ranges::subrange(rows_.lower_bound(code), rows_.end());
+    }
 
   private:
     int year_ = 0;

@@ -64,7 +64,9 @@ TableDef account() {
              integer("id"), text("yl1"), text("yl2"), text("yl3"), real("yl4"), real("yl5"),
              real("yl6"), text("khbm", 6, 1), text("tjbm", 6, 1)},
             {{"ix_account_voucher", "kjnf, kjyf, pzbh, pzfl", false},
-             {"ix_account_item", "itembm, kjnf, kjyf, jzbz, jfje, dfje", false}}};
+             {"ix_account_item", "itembm, kjnf, kjyf, jzbz, jfje, dfje", false},
+             // the carry-forward voucher of a month is found by its source
+             {"ix_account_source", "pzly, kjnf, kjyf", false}}};
 }
 
 TableDef accountcount() {
