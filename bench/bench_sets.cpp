@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/shell/operators.h"
+#include "core/vouchers/books_check.h"
 #include "core/vouchers/voucher_csv.h"
 #include "voucher_generator.h"
 
@@ -68,6 +70,26 @@ BigSet::~BigSet() {
 
 BigSet& bigSet() {
     static BigSet big;
+    return big;
+}
+
+BigSet& postedYear() {
+    static BigSet& big = []() -> BigSet& {
+        BigSet& b = bigSet();
+        Database& db = b.set->db;
+        constexpr int kGeneratedPerMonth = 27778;
+        db.execute(
+            "UPDATE account SET pzbh = pzbh + (((kjnf - 2026) * 12 + kjyf - 1) % 3) * ?1, "
+            "kjyf = ((kjnf - 2026) * 12 + kjyf - 1) / 3 + 1, kjnf = 2026, "
+            "fhbz = 1, fh = '复核员', jzbz = 1, jz = '记帐员'",
+            kGeneratedPerMonth);
+        db.exec("UPDATE account SET rq = printf('2026-%02d-15', kjyf)");
+        db.exec("UPDATE ztxx SET kjyf = 12");
+        const auto r = repairBooks(db, administratorId(db).value_or(1), "管理员", 2026,
+                                   [](const Question&) { return true; });
+        if (!r.outcome.ok) throw std::runtime_error("figures not computed: " + r.outcome.message);
+        return b;
+    }();
     return big;
 }
 

@@ -15,7 +15,7 @@ struct Movement {
 };
 
 // The period's lines booked on exactly each code.
-std::map<std::string, Movement> periodMovements(Database& db, const BalanceTableRequest& r) {
+std::map<std::string, Movement> lineMovements(Database& db, const BalanceTableRequest& r) {
     Statement st = db.prepare(
         "SELECT itembm, sum(CASE WHEN jfje <> 0 THEN jfje ELSE 0 END), "
         "sum(CASE WHEN jfje = 0 THEN dfje ELSE 0 END) FROM account "
@@ -23,6 +23,28 @@ std::map<std::string, Movement> periodMovements(Database& db, const BalanceTable
     st.bindAll(r.period.year, r.period.firstMonth, r.period.lastMonth, r.postedOnly ? 1 : 0);
     std::map<std::string, Movement> out;
     while (st.step()) out[st.text(0)] = {st.money(1), st.money(2), true};
+    return out;
+}
+
+// Posted lines only: the month columns of the detail accounts' figures say
+// the same as their lines, without reading them. Lines are only ever booked
+// on detail accounts, so a summary account moves by its children alone.
+std::map<std::string, Movement> postedMovements(const ChartIndex& chart, const YearFigures& figures,
+                                                const std::vector<RangeAccount>& accounts,
+                                                const BalanceTableRequest& r) {
+    std::map<std::string, Movement> out;
+    for (const RangeAccount& a : accounts) {
+        const ChartAccount* c = chart.find(a.code);
+        const FiguresRow* row = figures.find(a.code);
+        if (!c || !c->leaf || !row) continue;
+        Movement m;
+        for (int month = r.period.firstMonth; month <= r.period.lastMonth; ++month) {
+            m.debit += row->debit[month - 1];
+            m.credit += row->credit[month - 1];
+        }
+        m.any = !m.debit.isZero() || !m.credit.isZero();
+        if (m.any) out.emplace(a.code, m);
+    }
     return out;
 }
 
@@ -53,7 +75,8 @@ BalanceTable buildBalanceTable(Database& db, const AccountSetInfo& info,
     const std::vector<RangeAccount> accounts = accountsInRange(db, r.from, r.to, false);
     const ChartIndex chart = ChartIndex::load(db);
     const YearFigures figures = YearFigures::load(db, r.period.year);
-    const auto movements = periodMovements(db, r);
+    const auto movements = r.postedOnly ? postedMovements(chart, figures, accounts, r)
+                                        : lineMovements(db, r);
 
     // One record per account; `filled` as the single-account reader tells it.
     std::vector<BalanceRecord> records;

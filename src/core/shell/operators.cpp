@@ -157,7 +157,7 @@ Outcome saveOperator(Database& db, const OperatorDraft& draft, const Asker& ask,
 Outcome deleteOperator(Database& db, int id, const Asker& ask) {
     if (administratorId(db) == id) return Outcome::failure(kMsgAdminNoDelete);
     if (!operatorExists(db, id)) return Outcome::failure(kMsgOperatorGone);
-    if (!(ask && ask(Question{kMsgAskDeleteOperator, kCaptionConfirm, false})))
+    if (!(ask && ask(Question{kMsgAskDeleteOperator, kCaptionOperatorConfirm, false})))
         return Outcome::failure({});
     db.execute("DELETE FROM czyxx WHERE id = ?", id);
     return Outcome::success();
@@ -166,7 +166,7 @@ Outcome deleteOperator(Database& db, int id, const Asker& ask) {
 Outcome clearOperatorPassword(Database& db, int id, const Asker& ask) {
     if (administratorId(db) == id) return Outcome::failure(kMsgAdminKeepsPassword);
     if (!operatorExists(db, id)) return Outcome::failure(kMsgOperatorGone);
-    if (!(ask && ask(Question{kMsgAskClearPassword, kCaptionConfirm, false})))
+    if (!(ask && ask(Question{kMsgAskClearPassword, kCaptionOperatorConfirm, false})))
         return Outcome::failure({});
     db.execute("UPDATE czyxx SET mm = '' WHERE id = ?", id);
     return Outcome::success();
