@@ -131,13 +131,14 @@ void writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const StatementLayout& layo
     check(worksheet_set_row(ws, kTitleRow, 30, nullptr));
     merge(ws, kTitleRow, 0, lastColumn, layout.title, formats.title());
     writeText(ws, kFormNumberRow, lastColumn, layout.formNumber, formats.plain(LXW_ALIGN_RIGHT));
-    const int nameColumns = sides == 2 ? 3 : 1;
-    merge(ws, kInfoRow, 0, nameColumns - 1, "编制单位：ASC(\"帐套名称\")",
-          formats.plain(LXW_ALIGN_LEFT));
-    if (sides == 2)
-        merge(ws, kInfoRow, 3, 4, "ASC(\"期间\")", formats.plain(LXW_ALIGN_CENTER));
-    else
-        writeText(ws, kInfoRow, 1, "ASC(\"期间\")", formats.plain(LXW_ALIGN_CENTER));
+    constexpr std::string_view setName = "编制单位：ASC(\"帐套名称\")", period = "ASC(\"期间\")";
+    if (sides == 2) {
+        merge(ws, kInfoRow, 0, 2, setName, formats.plain(LXW_ALIGN_LEFT));
+        merge(ws, kInfoRow, 3, 4, period, formats.plain(LXW_ALIGN_CENTER));
+    } else {
+        writeText(ws, kInfoRow, 0, setName, formats.plain(LXW_ALIGN_LEFT));
+        merge(ws, kInfoRow, 1, 2, period, formats.plain(LXW_ALIGN_CENTER));
+    }
     writeText(ws, kInfoRow, lastColumn, "单位：元", formats.plain(LXW_ALIGN_RIGHT));
 
     check(worksheet_set_row(ws, kHeaderRow, 20, nullptr));
