@@ -13,10 +13,10 @@
 #include <regex>
 #include <set>
 
-#include "../vouchers/voucher_fixture.h"
 #include "core/ledgerdb/xlsx_reader_fixture.h"
 #include "core/periodend/account_figures.h"
 #include "core/vouchers/posting.h"
+#include "core/vouchers/voucher_fixture.h"
 
 namespace chenglan::testing {
 namespace {
