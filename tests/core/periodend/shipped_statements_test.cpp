@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 
+#include "core/ledgerdb/database.h"
 #include "core/ledgerdb/xlsx_reader_fixture.h"
 #include "core/periodend/account_figures.h"
 #include "core/vouchers/posting.h"
@@ -212,6 +213,21 @@ TEST_F(ShippedStatements, ANewSetListsTheStatementsAndCarriesTheCashFlowCodes) {
             EXPECT_EQ(bm.size(), 2u);
         else
             EXPECT_EQ(codeOf.at(st.int64(0)) + bm.substr(bm.size() - 2), bm);
+    }
+
+    // The template holds them; one made before them still gives a set with them.
+    {
+        Database tpl = Database::open(home().templateFile(), AccountSets(home()).key());
+        EXPECT_EQ(tpl.queryInt("SELECT count(*) FROM bbmc"), 3);
+        EXPECT_EQ(tpl.queryInt("SELECT count(*) FROM xjll_code"),
+                  static_cast<std::int64_t>(shippedCashFlowCodes().size()));
+        tpl.exec("DELETE FROM bbmc; DELETE FROM xjll_code;");
+    }
+    {
+        OpenedAccountSet later = openSet(createSet("乙公司"));
+        EXPECT_EQ(later.db.queryInt("SELECT count(*) FROM bbmc"), 3);
+        EXPECT_EQ(later.db.queryInt("SELECT count(*) FROM xjll_code"),
+                  static_cast<std::int64_t>(shippedCashFlowCodes().size()));
     }
 
     // Installing again adds nothing; a set's own cash-flow codes stay as they are.
