@@ -14,6 +14,7 @@
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/password.h"
+#include "core/shell/shipped_statements.h"
 #include "core/shell/template_db.h"
 #include "core/shell/upgrade.h"
 
@@ -249,6 +250,7 @@ CreateResult AccountSets::create(const CreateRequest& request) {
         db->exec("DELETE FROM ylTable WHERE yl7=1");
         db->execute("INSERT INTO accountcount(kjnf, itembm) SELECT ?, itembm FROM iteminfo",
                     request.year);
+        installShippedStatementRows(*db);  // also when the template predates them
         std::string failure;
         setYJstatus(*db, std::to_string(request.year), std::to_string(request.month),
                     MonthMode::Open, [&](const std::string& t) { failure = t; });
@@ -274,6 +276,7 @@ CreateResult AccountSets::create(const CreateRequest& request) {
         return {Outcome::failure(kMsgCopyFailed), {}};
     }
     if (Outcome r = registerEntry(next->number, code, name, file); !r.ok) return {r, {}};
+    ensureShippedWorkbooks(home_.tableFolder(), errorLog_);
     return {Outcome::success(kMsgCreated), code};
 }
 

@@ -28,6 +28,8 @@ class ProgramHome {
     std::filesystem::path accountSetFile(std::string_view code) const;
     std::filesystem::path templateFile() const { return dataFolder() / "test2.db"; }
     std::filesystem::path tempFolder() const { return folder_ / "Temp"; }
+    // The statement workbooks, table/<code>.xlsx.
+    std::filesystem::path tableFolder() const { return folder_ / "table"; }
 
   private:
     std::filesystem::path folder_;

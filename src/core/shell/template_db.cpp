@@ -8,6 +8,7 @@
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/schema.h"
 #include "core/shell/rights.h"
+#include "core/shell/shipped_statements.h"
 #include "core/shell/standard_chart.h"
 
 namespace chenglan {
@@ -62,6 +63,7 @@ void fillTemplate(Database& db) {
     db.exec("INSERT INTO czyxx(" + columns + ") VALUES (" + values + ")");
     db.exec("INSERT INTO yhmc(yhmc) VALUES ('')");
     installDefaultLayouts(db);
+    installShippedStatementRows(db);
     tx.commit();
 }
 

@@ -164,6 +164,7 @@ XlsxSheet readXlsxSheet(const std::filesystem::path& file) {
                 cell.text = value.child_value();
                 cell.isNumber = value && (type.empty() || type == "n");
             }
+            cell.formula = c.child("f").child_value();
             const std::size_t styleId = c.attribute("s").as_uint();
             if (styleId < styles.size()) {
                 cell.numberFormat = styles[styleId].numberFormat;

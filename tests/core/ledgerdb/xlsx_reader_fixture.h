@@ -23,7 +23,8 @@ struct XlsxCell {
     bool hasValue = false;     // false for a blank (formatted but empty) cell
     std::string numberFormat;  // "General", "#,##0.00", "@", ...
     XlsxFont font;
-    bool wrap = false;  // the text wraps in its cell
+    bool wrap = false;    // the text wraps in its cell
+    std::string formula;  // a spreadsheet formula as stored, without "="
 };
 
 struct XlsxSheet {
