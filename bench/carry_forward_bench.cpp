@@ -36,7 +36,8 @@ struct PostedYear {
              st.step();)
             used.push_back(st.text(0));
         std::vector<std::string> profitAndLoss;
-        for (const CarryAccount& a : CarryChart::load(db).accounts())
+        const CarryChart chart = CarryChart::load(db);
+        for (const CarryAccount& a : chart.accounts())
             if (a.accountClass == 5 && a.leaf) profitAndLoss.push_back(a.code);
         const std::size_t renamed = std::min(used.size() / 4, profitAndLoss.size());
         for (std::size_t i = 0; i < renamed; ++i)

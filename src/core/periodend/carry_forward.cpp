@@ -51,12 +51,31 @@ struct Group {
     std::vector<VoucherLine> lines;
 };
 
+// Whether the month holds a line not posted. A month of a big year holds
+// hundreds of thousands of posted lines, too many to read one by one: the
+// codes in use are walked through the index (itembm, kjnf, kjyf, jzbz) one
+// seek each, and each code's unposted lines of the month are one seek more.
+bool monthHasUnpostedLine(Database& db, int year, int month) {
+    return db
+        .queryInt(
+            "WITH RECURSIVE codes(c) AS (SELECT MIN(itembm) FROM account UNION ALL "
+            "SELECT (SELECT MIN(itembm) FROM account WHERE itembm > c) FROM codes "
+            "WHERE c IS NOT NULL) "
+            "SELECT 1 FROM codes WHERE c IS NOT NULL AND ("
+            "EXISTS (SELECT 1 FROM account WHERE itembm = c AND kjnf = ?1 AND kjyf = ?2 "
+            "AND jzbz < 1) OR "
+            "EXISTS (SELECT 1 FROM account WHERE itembm = c AND kjnf = ?1 AND kjyf = ?2 "
+            "AND jzbz IS NULL)) "
+            "UNION ALL SELECT 1 FROM account WHERE itembm IS NULL AND kjnf = ?1 AND kjyf = ?2 "
+            "AND COALESCE(jzbz, 0) < 1 "
+            "LIMIT 1",
+            year, month)
+        .has_value();
+}
+
 // The preconditions of both modes; the refusal text, else nullopt.
 std::optional<std::string> preconditionRefusal(Database& db, int year, int month) {
-    if (db.queryInt("SELECT 1 FROM account WHERE COALESCE(jzbz, 0) < 1 AND kjnf = ? AND kjyf = ? "
-                    "LIMIT 1",
-                    year, month))
-        return kMsgCarryUnposted;
+    if (monthHasUnpostedLine(db, year, month)) return kMsgCarryUnposted;
     if (db.queryInt("SELECT 1 FROM account WHERE pzly = ? AND kjnf = ? AND kjyf = ? LIMIT 1",
                     kCarrySource, year, month))
         return kMsgCarryDone;

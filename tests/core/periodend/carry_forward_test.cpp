@@ -159,6 +159,12 @@ TEST_F(CarryTest, PreconditionsInOrder) {
     EXPECT_EQ(carry(CarryMode::Pairs).outcome.message, kMsgCarryNoPair);
     EXPECT_EQ(carry(CarryMode::Automatic).outcome.message, kMsgCarryUnposted);
     post();
+    // A line without mark, or without account, counts as unposted too.
+    db().execute("UPDATE account SET jzbz = NULL WHERE itembm = '5001'");
+    EXPECT_EQ(carry(CarryMode::Automatic).outcome.message, kMsgCarryUnposted);
+    db().execute("UPDATE account SET jzbz = 0, itembm = NULL WHERE itembm = '5001'");
+    EXPECT_EQ(carry(CarryMode::Automatic).outcome.message, kMsgCarryUnposted);
+    db().execute("UPDATE account SET jzbz = 1, itembm = '5001' WHERE itembm IS NULL");
 
     // A second carry-forward is refused until the first voucher is deleted.
     CarryResult first = carry(CarryMode::Automatic);
