@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/commands_carry.h"
 #include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
@@ -39,7 +40,8 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "column",      "rename",
                                              "to-account",  "from-account",
                                              "summary",     "from-amount",
-                                             "to-amount"};
+                                             "to-amount",   "mode",
+                                             "pair"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -69,6 +71,8 @@ constexpr const char* kUsage =
     "  phrase list|add|update|delete    the summary phrases\n"
     "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
+    "  carry-forward [--mode pairs|auto] [--save] | carry-forward pairs list|add|delete\n"
+    "                                   the profit-and-loss carry-forward voucher\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
     "                                   difference)\n"
@@ -183,6 +187,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
+        if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {

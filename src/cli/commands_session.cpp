@@ -82,6 +82,7 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "renumber", "重排凭证号"},
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
+    {"carry-forward", "*", "结转损益"},
     {"book", "journal", "日记帐查询"},
     {"book", "detail", "明细帐查询"},
     {"book", "general", "总帐查询"},

@@ -635,6 +635,13 @@ void VoucherWindow::startNew() {
     }
 }
 
+void VoucherWindow::startGenerated(VoucherDraft draft) {
+    draft.mode = EntryMode::New;
+    draft_ = std::move(draft);
+    showDraft();
+    focusLine(0, kColSummary);
+}
+
 bool VoucherWindow::openStored(const VoucherKey& key, EntryMode mode) {
     try {
         OpenedVoucher opened = openVoucher(db_, key, mode);

@@ -38,6 +38,9 @@ class VoucherWindow : public QDialog {
     void startNew();
     // Modes 2 and 3: a stored voucher; false (after saying why) when it is missing.
     bool openStored(const VoucherKey& key, EntryMode mode);
+    // A voucher a generator prepared (the carry-forward, wages, depreciation)
+    // as a new voucher, not saved: leaving the window asks about it.
+    void startGenerated(VoucherDraft draft);
 
     const VoucherDraft& draft() const { return draft_; }
     VoucherGrid* grid() const { return grid_; }
