@@ -61,7 +61,7 @@ class Parser {
         return false;
     }
 
-    static Decimal checked(std::optional<Decimal> v, Decimal::Error e) {
+    static Decimal checked(std::optional<Decimal> v, const Decimal::Error& e) {
         if (!v)
             fail(e == Decimal::Error::DivisionByZero ? kFormulaDivisionByZero : kFormulaOverflow);
         return *v;
