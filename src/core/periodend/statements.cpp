@@ -142,41 +142,80 @@ FigureSource accountFigureSource(AccountFigures& figures) {
                       int last) { return figures.value(code, year, first, keyword, last); };
 }
 
-Outcome fillStatement(Database& db, const fs::path& folder, const std::string& code,
-                      const CallSources& sources, std::string_view operatorName) {
-    if (!rowExists(db, code)) return Outcome::failure("报表编码“" + code + "”不存在。");
+namespace {
+
+// The workbook with the period's sheet filled; nullopt and the refusal in
+// `refusal` when the fill cannot be done. Nothing is written.
+std::optional<XlsxWorkbook> filledWorkbook(Database& db, const fs::path& folder,
+                                           const std::string& code, const CallSources& sources,
+                                           std::string& refusal) {
+    if (!rowExists(db, code)) {
+        refusal = "报表编码“" + code + "”不存在。";
+        return std::nullopt;
+    }
     const fs::path file = statementWorkbook(folder, code);
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return Outcome::failure(file.string() + "报表不存在！");
-    try {
-        XlsxWorkbook book = XlsxWorkbook::open(file);
-        if (!book.hasSheet(kTemplateSheet))
-            return Outcome::failure("没有发现'报表公式'页，无法完成帐转表     ");
-        const std::string& sheet = sources.period.text;
-        book.copySheet(kTemplateSheet, sheet);
-        for (const XlsxCell& cell : book.cells(sheet)) {
-            if (cell.type != XlsxCell::Type::Text || !cell.formula.empty()) continue;
-            const CellValue v = evaluateStatementCell(cell.value, sources);
-            switch (v.kind) {
-                case CellValue::Kind::Kept:
-                    break;
-                case CellValue::Kind::Number:
-                    book.setNumber(sheet, cell.row, cell.column, v.number->toString());
-                    break;
-                case CellValue::Kind::Text:
-                    book.setText(sheet, cell.row, cell.column, v.text);
-                    break;
-                case CellValue::Kind::Error:
-                    return Outcome::failure(formulaError(cell.row, cell.column, cell.value));
-            }
+    if (!fs::is_regular_file(file, ec)) {
+        refusal = file.string() + "报表不存在！";
+        return std::nullopt;
+    }
+    XlsxWorkbook book = XlsxWorkbook::open(file);
+    if (!book.hasSheet(kTemplateSheet)) {
+        refusal = "没有发现'报表公式'页，无法完成帐转表     ";
+        return std::nullopt;
+    }
+    const std::string& sheet = sources.period.text;
+    book.copySheet(kTemplateSheet, sheet);
+    for (const XlsxCell& cell : book.cells(sheet)) {
+        if (cell.type != XlsxCell::Type::Text || !cell.formula.empty()) continue;
+        const CellValue v = evaluateStatementCell(cell.value, sources);
+        switch (v.kind) {
+            case CellValue::Kind::Kept:
+                break;
+            case CellValue::Kind::Number:
+                book.setNumber(sheet, cell.row, cell.column, v.number->toString());
+                break;
+            case CellValue::Kind::Text:
+                book.setText(sheet, cell.row, cell.column, v.text);
+                break;
+            case CellValue::Kind::Error:
+                refusal = formulaError(cell.row, cell.column, cell.value);
+                return std::nullopt;
         }
-        book.recalculateOnOpen();
-        book.save(file);
+    }
+    book.recalculateOnOpen();
+    return book;
+}
+
+}  // namespace
+
+Outcome fillStatement(Database& db, const fs::path& folder, const std::string& code,
+                      const CallSources& sources, std::string_view operatorName) {
+    const fs::path file = statementWorkbook(folder, code);
+    try {
+        std::string refusal;
+        auto book = filledWorkbook(db, folder, code, sources, refusal);
+        if (!book) return Outcome::failure(refusal);
+        book->save(file);
     } catch (const XlsxError& e) {
         return Outcome::failure(e.what());
     }
     appendOperationLog(db, operatorName, "账转表完成:" + file.string());
     return Outcome::success("帐转表完成     ");
+}
+
+StatementSheet previewStatement(Database& db, const fs::path& folder, const std::string& code,
+                                const CallSources& sources) {
+    StatementSheet out;
+    try {
+        auto book = filledWorkbook(db, folder, code, sources, out.refusal);
+        if (!book) return out;
+        out.values = sheetValues(book->cells(sources.period.text));
+        out.merged = book->mergedRanges(sources.period.text);
+    } catch (const XlsxError& e) {
+        out.refusal = e.what();
+    }
+    return out;
 }
 
 StatementSheet statementSheet(const fs::path& folder, const std::string& code,

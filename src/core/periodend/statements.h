@@ -61,6 +61,9 @@ struct StatementSheet {
 };
 StatementSheet statementSheet(const std::filesystem::path& programFolder, const std::string& code,
                               const std::string& periodText);
+// The sheet a fill would make, worked out without writing anything.
+StatementSheet previewStatement(Database& db, const std::filesystem::path& programFolder,
+                                const std::string& code, const CallSources& sources);
 
 // The formula help shown by "公式说明&G".
 const std::string& formulaHelpText();
