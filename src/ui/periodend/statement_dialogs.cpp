@@ -10,8 +10,7 @@
 
 namespace chenglan::ui {
 
-StatementNameDialog::StatementNameDialog(const QString& code, const QString& name,
-                                         QWidget* parent)
+StatementNameDialog::StatementNameDialog(const QString& code, const QString& name, QWidget* parent)
     : QDialog(parent), code_(new QLineEdit(code, this)), name_(new QLineEdit(name, this)) {
     setWindowTitle(QStringLiteral("报表名称"));
     code_->setMaxLength(20);
@@ -46,7 +45,8 @@ FillPeriodDialog::FillPeriodDialog(int year, const QString& period, QWidget* par
     setWindowTitle(QStringLiteral("选择期间"));
     year_->setRange(1900, 9999);
     year_->setValue(year);
-    for (const std::string& name : fillPeriodNames()) period_->addItem(QString::fromStdString(name));
+    for (const std::string& name : fillPeriodNames())
+        period_->addItem(QString::fromStdString(name));
     period_->setCurrentText(period);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("年    份："), year_);

@@ -31,6 +31,15 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
         rows = std::max(rows, v.row);
         columns = std::max(columns, v.column);
     }
+    // Merged ranges count too: a heading may span past the last value.
+    for (const std::string& range : sheet.merged) {
+        const std::size_t colon = range.find(':');
+        if (colon == std::string::npos) continue;
+        const auto [r, c] = parseCellRef(range.substr(colon + 1));
+        if (r == 0 || r > rows + 100 || c > columns + 100) continue;  // not a whole-sheet range
+        rows = std::max(rows, r);
+        columns = std::max(columns, c);
+    }
     grid_->setRowCount(rows);
     grid_->setColumnCount(columns);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -15,7 +15,9 @@
 namespace chenglan::ui {
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -29,8 +31,8 @@ StatementWindow::StatementWindow(UiContext& ui, Database& db, const Session& ses
       list_(makeListTable(this, {QStringLiteral("报表编码"), QStringLiteral("报表名称")})) {
     setObjectName(QStringLiteral("Tbaobiao1"));
     setWindowTitle(QStringLiteral("报表管理"));
-    lastPeriod_ = *fillPeriod(session.info.currentYear,
-                              std::to_string(session.info.currentMonth) + "月");
+    lastPeriod_ =
+        *fillPeriod(session.info.currentYear, std::to_string(session.info.currentMonth) + "月");
     // XJ values: connected to the cash-flow work sheet
     cashFlow = [](std::string_view, int, int, std::string_view, int) { return Money{}; };
 
@@ -77,12 +79,14 @@ void StatementWindow::reload(const QString& selectCode) {
 
 std::string StatementWindow::selectedCode() const {
     const int row = list_->currentRow();
-    return row < 0 || !list_->item(row, 0) ? std::string() : list_->item(row, 0)->text().toStdString();
+    return row < 0 || !list_->item(row, 0) ? std::string()
+                                           : list_->item(row, 0)->text().toStdString();
 }
 
 std::string StatementWindow::selectedName() const {
     const int row = list_->currentRow();
-    return row < 0 || !list_->item(row, 1) ? std::string() : list_->item(row, 1)->text().toStdString();
+    return row < 0 || !list_->item(row, 1) ? std::string()
+                                           : list_->item(row, 1)->text().toStdString();
 }
 
 bool StatementWindow::askPeriod(FillPeriod& period) {
@@ -123,9 +127,9 @@ void StatementWindow::showSheet(const std::string& code, const FillPeriod& perio
         ui_.boxes.info(this, qs(sheet.refusal));
         return;
     }
-    StatementSheetWindow window(ui_, sheet, qs(selectedName()),
-                                QString::number(period.year) + QStringLiteral("年") + qs(period.text),
-                                setName_, this);
+    StatementSheetWindow window(
+        ui_, sheet, qs(selectedName()),
+        QString::number(period.year) + QStringLiteral("年") + qs(period.text), setName_, this);
     window.exec();
 }
 
@@ -139,8 +143,7 @@ void StatementWindow::create() {
             ui_.boxes.info(&dialog, qs(o.message));
             return o.message;
         };
-        if (dialog.exec() == QDialog::Accepted)
-            reload(dialog.codeEdit()->text().trimmed());
+        if (dialog.exec() == QDialog::Accepted) reload(dialog.codeEdit()->text().trimmed());
     } catch (const std::exception& e) {
         if (ui_.reportError)
             ui_.reportError(this, QStringLiteral("Tbaobiao1.Button3Click--") + e.what());
@@ -152,15 +155,15 @@ void StatementWindow::rename() {
     if (old.empty()) return;
     try {
         StatementNameDialog dialog(qs(old), qs(selectedName()), this);
-        dialog.onAccept = [this, &dialog, old](const std::string& code,
-                                               const std::string& name) -> std::optional<std::string> {
+        dialog.onAccept = [this, &dialog, old](
+                              const std::string& code,
+                              const std::string& name) -> std::optional<std::string> {
             const Outcome o = renameStatement(db_, ui_.home.folder(), old, code, name);
             if (o.ok) return std::nullopt;
             ui_.boxes.info(&dialog, qs(o.message));
             return o.message;
         };
-        if (dialog.exec() == QDialog::Accepted)
-            reload(dialog.codeEdit()->text().trimmed());
+        if (dialog.exec() == QDialog::Accepted) reload(dialog.codeEdit()->text().trimmed());
     } catch (const std::exception& e) {
         ui_.boxes.info(this, QString::fromUtf8(e.what()));
     }

@@ -22,8 +22,8 @@ namespace chenglan::ui {
 class StatementWindow : public QDialog {
     Q_OBJECT
   public:
-    StatementWindow(UiContext& ui, Database& db, const Session& session,
-                    std::string accountSetName, QWidget* parent = nullptr);
+    StatementWindow(UiContext& ui, Database& db, const Session& session, std::string accountSetName,
+                    QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }
     void reload(const QString& selectCode = {});
