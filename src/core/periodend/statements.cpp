@@ -72,6 +72,23 @@ std::optional<std::string> writeNewWorkbook(const fs::path& file) {
     return std::nullopt;
 }
 
+// A spreadsheet program that has the workbook open leaves a lock file beside
+// it: LibreOffice ".~lock.<name>#", Excel "~$<name>". Saving under it would
+// lose what the user is editing there, or be lost when they save.
+bool openElsewhere(const fs::path& file) {
+    std::error_code ec;
+    const std::string name = file.filename().string();
+    return fs::exists(file.parent_path() / (".~lock." + name + "#"), ec) ||
+           fs::exists(file.parent_path() / ("~$" + name), ec);
+}
+
+// A code from the list that cannot name a file in the table folder (a row
+// written by something other than this program).
+std::optional<std::string> badStoredCode(const std::string& code) {
+    if (validCodeCharacters(code) && !code.empty()) return std::nullopt;
+    return "报表编码“" + code + "”无效，请先修改报表编码。";
+}
+
 std::string formulaError(int row, int column, const std::string& text) {
     return "第" + std::to_string(row) + "行" + std::to_string(column) + "列公式错误 " + text;
 }
@@ -83,6 +100,10 @@ std::vector<StatementEntry> listStatements(Database& db) {
     Statement st = db.prepare("SELECT bm, name FROM bbmc ORDER BY bm");
     while (st.step()) out.push_back({st.text(0), st.text(1)});
     return out;
+}
+
+bool isStatementCode(std::string_view code) {
+    return !code.empty() && validCodeCharacters(code);
 }
 
 fs::path statementWorkbook(const fs::path& programFolder, std::string_view code) {
@@ -115,7 +136,8 @@ Outcome renameStatement(Database& db, const fs::path& folder, const std::string&
     db.execute("UPDATE bbmc SET bm = ?1, name = ?2 WHERE bm = ?3", code, name, oldCode);
     const fs::path from = statementWorkbook(folder, oldCode), to = statementWorkbook(folder, code);
     std::error_code ec;
-    const bool moveFile = code != oldCode && fs::exists(from, ec);
+    // A stored code that names no file of the table folder has no file to move.
+    const bool moveFile = code != oldCode && !badStoredCode(oldCode) && fs::exists(from, ec);
     if (moveFile) {
         fs::rename(from, to, ec);
         if (ec)
@@ -151,6 +173,10 @@ std::optional<XlsxWorkbook> filledWorkbook(Database& db, const fs::path& folder,
                                            std::string& refusal) {
     if (!rowExists(db, code)) {
         refusal = "报表编码“" + code + "”不存在。";
+        return std::nullopt;
+    }
+    if (auto bad = badStoredCode(code)) {
+        refusal = *bad;
         return std::nullopt;
     }
     const fs::path file = statementWorkbook(folder, code);
@@ -196,6 +222,9 @@ Outcome fillStatement(Database& db, const fs::path& folder, const std::string& c
         std::string refusal;
         auto book = filledWorkbook(db, folder, code, sources, refusal);
         if (!book) return Outcome::failure(refusal);
+        if (openElsewhere(file))
+            return Outcome::failure("报表 " + file.string() +
+                                    " 正在被其他程序打开，请关闭后再帐转表。");
         book->save(file);
     } catch (const XlsxError& e) {
         return Outcome::failure(e.what());
@@ -221,6 +250,10 @@ StatementSheet previewStatement(Database& db, const fs::path& folder, const std:
 StatementSheet statementSheet(const fs::path& folder, const std::string& code,
                               const std::string& periodText) {
     StatementSheet out;
+    if (auto bad = badStoredCode(code)) {
+        out.refusal = *bad;
+        return out;
+    }
     const fs::path file = statementWorkbook(folder, code);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {

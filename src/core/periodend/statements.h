@@ -27,6 +27,8 @@ struct StatementEntry {
 
 // The list, ordered by code.
 std::vector<StatementEntry> listStatements(Database& db);
+// Letters, digits, '-' and '_': a code that names a file of the table folder.
+bool isStatementCode(std::string_view code);
 // table/<code>.xlsx under the program folder.
 std::filesystem::path statementWorkbook(const std::filesystem::path& programFolder,
                                         std::string_view code);

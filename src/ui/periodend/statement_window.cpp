@@ -175,7 +175,7 @@ void StatementWindow::edit() {
     try {
         const auto file = statementWorkbook(ui_.home.folder(), code);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
+        if (!isStatementCode(code) || !std::filesystem::is_regular_file(file, ec)) {
             ui_.boxes.info(this, qs(file.string()) + QStringLiteral("报表不存在！"));
             return;
         }

@@ -186,6 +186,28 @@ TEST_F(StatementFill, MissingWorkbookSheetOrRowAreRefused) {
     EXPECT_EQ(listOperationLog(db()).size(), 0u);
 }
 
+TEST_F(StatementFill, AWorkbookOpenElsewhereOrAStoredCodeOutsideTheFolderIsRefused) {
+    const std::string before = testing::fileBytes(file_);
+    for (const std::string lock : {".~lock.bs.xlsx#", "~$bs.xlsx"}) {
+        std::ofstream(file_.parent_path() / lock) << "locked";
+        const Outcome o = fill("一季度");
+        EXPECT_EQ(o.message, "报表 " + file_.string() + " 正在被其他程序打开，请关闭后再帐转表。");
+        EXPECT_EQ(testing::fileBytes(file_), before);
+        fs::remove(file_.parent_path() / lock);
+    }
+    // A row that names a file outside the table folder is never followed.
+    db().execute("INSERT INTO bbmc (bm, name) VALUES ('../bs', '外部')");
+    fs::copy_file(file_, folder_ / "bs.xlsx");
+    AccountFigures figures(db());
+    const CallSources s{"甲公司", *fillPeriod(2026, "1月"), accountFigureSource(figures), {}};
+    EXPECT_EQ(fillStatement(db(), folder_, "../bs", s, "张三").message,
+              "报表编码“../bs”无效，请先修改报表编码。");
+    EXPECT_FALSE(statementSheet(folder_, "../bs", "1月").refusal.empty());
+    EXPECT_FALSE(XlsxWorkbook::open(folder_ / "bs.xlsx").hasSheet("1月"));
+    EXPECT_TRUE(renameStatement(db(), folder_, "../bs", "ext", "外部").ok);
+    EXPECT_TRUE(fs::exists(folder_ / "bs.xlsx"));
+}
+
 class StatementList : public testing::TempHomeWithSet {};
 
 TEST_F(StatementList, NewRenameAndDeleteCheckEveryField) {
