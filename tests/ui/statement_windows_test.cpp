@@ -81,6 +81,8 @@ class StatementWindowsTest : public QObject {
                  {2, 0, "货币资金"},
                  {2, 1, R"(ASC("ZW,1001,期末余额")+ASC("ZW,1002,期末余额"))"},
                  {3, 1, R"(ASC("ZW,1001,本期借方累计"))"},
+                 {5, 1, R"(ASC("ZW,1001,期末余额")*12345.6/7)"},
+                 {6, 1, R"(-1234567.5+ASC("ZW,1001,期末余额"))"},
                  {4, 1, "B3+B4", chenglan::testing::TemplateCell::Formula}});
             whenModal<FillPeriodDialog>([](FillPeriodDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("选择期间"));
@@ -95,9 +97,11 @@ class StatementWindowsTest : public QObject {
                 QTableWidget* grid = sheet->grid();
                 QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("甲公司"));
                 QCOMPARE(grid->columnSpan(0, 0), 3);  // the merged heading
-                QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("0"));
-                QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("100"));
-                QCOMPARE(grid->item(4, 1)->text(), QStringLiteral("100"));
+                QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("0.00"));
+                QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("100.00"));
+                QCOMPARE(grid->item(4, 1)->text(), QStringLiteral("100.00"));
+                QCOMPARE(grid->item(5, 1)->text(), QStringLiteral("176365.714285714286"));
+                QCOMPARE(grid->item(6, 1)->text(), QStringLiteral("-1,234,467.50"));
                 QString title;
                 sheet->preview = [&title](const RenderedReport& report, const QString& t) {
                     title = t;

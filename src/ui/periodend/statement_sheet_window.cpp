@@ -15,6 +15,24 @@
 #include "ui/ledgerdb/widget_helpers.h"
 
 namespace chenglan::ui {
+namespace {
+
+// An amount as the books show it: "1,234,567.50"; a figure with more than two
+// decimals (a ratio) keeps all of them.
+std::string shownNumber(const std::string& shortest) {
+    const bool negative = !shortest.empty() && shortest[0] == '-';
+    std::string digits = negative ? shortest.substr(1) : shortest;
+    const std::size_t point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    std::string decimals = point == std::string::npos ? "" : digits.substr(point + 1);
+    if (decimals.size() > 2) return shortest;
+    decimals.resize(2, '0');
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(static_cast<std::size_t>(i), 1, ',');
+    return (negative ? "-" : "") + whole + "." + decimals;
+}
+
+}  // namespace
 
 StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& sheet,
                                            const QString& title, const QString& subtitle,
@@ -52,11 +70,12 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
     table_.rows.assign(static_cast<std::size_t>(rows),
                        std::vector<Cell>(static_cast<std::size_t>(columns)));
     for (const SheetValue& v : sheet.values) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(v.text));
+        const std::string text = v.isNumber ? shownNumber(v.text) : v.text;
+        auto* item = new QTableWidgetItem(QString::fromStdString(text));
         if (v.isNumber) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid_->setItem(v.row - 1, v.column - 1, item);
         table_.rows[static_cast<std::size_t>(v.row - 1)][static_cast<std::size_t>(v.column - 1)] =
-            v.text;
+            text;
     }
     // A merged heading spans its cells, as the spreadsheet shows it.
     for (const std::string& range : sheet.merged) {
