@@ -5,7 +5,8 @@
 //
 // Limits and rounding:
 //   - at most 38 significant digits; a result beyond that is an overflow,
-//     reported, never wrapped;
+//     reported, never wrapped (so is a product whose exact digits exceed 38
+//     before it is rounded to 12 places, e.g. two 20-digit operands);
 //   - at most kMaxScale (12) decimal places: a product with more places and
 //     every quotient are rounded to 12 places, half away from zero;
 //   - roundedToCents() rounds to two places, half away from zero, for callers

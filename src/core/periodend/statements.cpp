@@ -89,6 +89,19 @@ std::optional<std::string> badStoredCode(const std::string& code) {
     return "报表编码“" + code + "”无效，请先修改报表编码。";
 }
 
+// A statement is a page or a few; a sheet far larger is not shown as a grid.
+constexpr int kMaxShownRows = 10000, kMaxShownColumns = 256;
+
+void checkShowable(StatementSheet& sheet) {
+    for (const SheetValue& v : sheet.values)
+        if (v.row > kMaxShownRows || v.column > kMaxShownColumns) {
+            sheet.values.clear();
+            sheet.refusal =
+                "报表的单元格超出了可以显示的范围（" + cellRef(v.row, v.column) + "）。";
+            return;
+        }
+}
+
 std::string formulaError(int row, int column, const std::string& text) {
     return "第" + std::to_string(row) + "行" + std::to_string(column) + "列公式错误 " + text;
 }
@@ -241,6 +254,7 @@ StatementSheet previewStatement(Database& db, const fs::path& folder, const std:
         if (!book) return out;
         out.values = sheetValues(book->cells(sources.period.text));
         out.merged = book->mergedRanges(sources.period.text);
+        checkShowable(out);
     } catch (const XlsxError& e) {
         out.refusal = e.what();
     }
@@ -268,6 +282,7 @@ StatementSheet statementSheet(const fs::path& folder, const std::string& code,
         }
         out.values = sheetValues(book.cells(periodText));
         out.merged = book.mergedRanges(periodText);
+        checkShowable(out);
     } catch (const XlsxError& e) {
         out.refusal = e.what();
     }

@@ -334,6 +334,7 @@ std::vector<XlsxCell> XlsxWorkbook::cells(const std::string& sheet) const {
     int implicitRow = 0;
     for (pugi::xml_node r : children(p_->sheetData(sheet), "row")) {
         const int row = r.attribute("r") ? r.attribute("r").as_int() : implicitRow + 1;
+        if (row < 1 || row > 1048576) p_->damaged("行号有误");
         implicitRow = row;
         int implicitColumn = 0;
         for (pugi::xml_node c : children(r, "c")) {
@@ -341,6 +342,7 @@ std::vector<XlsxCell> XlsxWorkbook::cells(const std::string& sheet) const {
             cell.row = row;
             const int col = parseCellRef(c.attribute("r").value()).second;
             cell.column = col > 0 ? col : implicitColumn + 1;
+            if (cell.column > 16384) p_->damaged("列号有误");
             implicitColumn = cell.column;
             cell.formula = child(c, "f").child_value();
             const std::string_view t = c.attribute("t").value();

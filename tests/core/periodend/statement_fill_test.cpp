@@ -208,6 +208,14 @@ TEST_F(StatementFill, AWorkbookOpenElsewhereOrAStoredCodeOutsideTheFolderIsRefus
     EXPECT_TRUE(fs::exists(folder_ / "bs.xlsx"));
 }
 
+TEST_F(StatementFill, ASheetTooLargeToShowIsRefusedForShowingOnly) {
+    writeTemplate({{20000, 0, R"(ASC("期间"))"}});
+    ASSERT_TRUE(fill("1月").ok);
+    const StatementSheet sheet = statementSheet(folder_, "bs", "1月");
+    EXPECT_EQ(sheet.refusal, "报表的单元格超出了可以显示的范围（A20001）。");
+    EXPECT_TRUE(sheet.values.empty());
+}
+
 class StatementList : public testing::TempHomeWithSet {};
 
 TEST_F(StatementList, NewRenameAndDeleteCheckEveryField) {

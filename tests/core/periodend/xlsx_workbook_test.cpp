@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 
 #include "core/periodend/sheet_formula.h"
 #include "core/periodend/statement_workbook_fixture.h"
@@ -186,6 +187,73 @@ TEST_F(XlsxWorkbookTest, TheSheetsOwnFormulasAreComputedForShowing) {
     EXPECT_EQ(shown["B10"], "=B10+1");
     EXPECT_EQ(shown["B11"], "1492.5");
     EXPECT_EQ(shown["A2"], "2013-12-31");
+}
+
+// Every part of a package, as stored.
+std::vector<std::pair<std::string, std::string>> zipEntries(const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    int error = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        const std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        out.emplace_back(name, testing::zipEntry(file, name));
+    }
+    zip_discard(z);
+    return out;
+}
+
+void writeZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& parts) {
+    fs::remove(file);
+    int error = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE, &error);
+    for (const auto& [name, data] : parts)
+        zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+    zip_close(z);
+}
+
+TEST_F(XlsxWorkbookTest, DamagedPartsGiveAMessageNeverACrash) {
+    const auto parts = zipEntries(file_);
+    std::mt19937 rng(7);
+    const fs::path damaged = folder_ / "damaged.xlsx";
+    int refused = 0;
+    for (int round = 0; round < 250; ++round) {
+        auto mutated = parts;
+        auto& [name, data] = mutated[rng() % mutated.size()];
+        if (data.empty()) continue;
+        switch (rng() % 4) {
+            case 0:  // a piece cut out
+                data.erase(rng() % data.size(), 1 + rng() % 40);
+                break;
+            case 1:  // a piece of another part pasted in
+                data.insert(rng() % data.size(), parts[rng() % parts.size()].second.substr(0, 60));
+                break;
+            case 2:  // a digit or letter changed (row numbers among them)
+                data[rng() % data.size()] = "0123456789AZrs\"<>/"[rng() % 19];
+                break;
+            case 3:  // the part gone
+                mutated.erase(std::find_if(mutated.begin(), mutated.end(),
+                                           [&](const auto& p) { return p.first == name; }));
+                break;
+        }
+        writeZip(damaged, mutated);
+        try {
+            XlsxWorkbook book = XlsxWorkbook::open(damaged);
+            for (const std::string& sheet : book.sheetNames()) {
+                (void)book.cells(sheet);
+                (void)book.mergedRanges(sheet);
+            }
+            book.copySheet("报表公式", "一季度");
+            for (const XlsxCell& c : book.cells("一季度"))
+                book.setNumber("一季度", c.row, c.column, "1");
+            book.setText("一季度", 3, 3, "文字");
+            book.recalculateOnOpen();
+            book.save(damaged);
+        } catch (const XlsxError& e) {
+            EXPECT_FALSE(std::string(e.what()).empty());
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(CellRef, ReadsAndWritesReferences) {
