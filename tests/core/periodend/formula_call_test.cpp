@@ -108,7 +108,8 @@ TEST(FormulaCall, CellsWithCallsAreAnsweredAndOthersKeptExactly) {
         {R"(ASC("XJ,01,流出"))", "number 90"},
         {R"(ASC("XJ,01,本年累计流入"))", "number 300"},  // months 1..3, never the whole year
         {R"(ASC("XJ,01,别的"))", "number 0"},
-        {"2013-12-31", "kept"},  // a heading date stays text
+        {R"(asc("xj,0a,本期流入"))", "number 0"},  // a lower-case code is upper-cased: valid
+        {"2013-12-31", "kept"},                    // a heading date stays text
         {"(1+2)*3", "kept"},
         {"资产负债表 Assets", "kept"},
         {"CASCADE", "kept"},
