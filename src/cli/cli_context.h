@@ -111,6 +111,10 @@ int bookCommand(Context& ctx, const std::string& sub);
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact
 int backupCommand(Context& ctx, const std::string& command);
+// statement list|new|rename|delete|fill|show: the financial statements
+int statementCommand(Context& ctx, const std::string& sub);
+// formula check|eval: the statement formula gate and the evaluator
+int formulaCommand(Context& ctx, const std::string& sub);
 int sessionCommand(Context& ctx, const std::string& command);
 std::string sessionHelp();
 std::string setHelp();

@@ -93,6 +93,8 @@ constexpr CommandRight kCommandRights[] = {
     {"book", "taccount", "丁字账"},
     {"book", "quantity", "科目数量查询"},
     {"verify", "*", "数据校验"},
+    {"statement", "*", "会计报表管理"},
+    {"formula", "*", "会计报表管理"},
 };
 
 }  // namespace
