@@ -60,6 +60,8 @@ Money AccountFigures::closingBalance(std::string_view code, int y, int month) {
 
 Money AccountFigures::value(std::string_view code, int y, int first, std::string_view keyword,
                             int last) {
+    // An account without a figures row has no figure of any kind.
+    if (!year(y).find(code)) return {};
     if (keyword == "本期损益结转") return carriedProfit(code, y, first, last);
     if (keyword == "本年损益结转") return carriedProfit(code, y, 1, last);
     if (keyword == "下级科目年初借方余额") return childrenSide(code, y, 0, true);
@@ -70,7 +72,6 @@ Money AccountFigures::value(std::string_view code, int y, int first, std::string
     if (keyword == "下级科目期末贷方余额") return childrenSide(code, y, last, false);
 
     const FiguresRow* row = year(y).find(code);
-    if (!row) return {};
     const Direction d = directionOf(code);
     if (keyword == "年初余额") return row->opening;
     if (keyword == "期初余额") return balanceAfter(*row, d, first - 1);
