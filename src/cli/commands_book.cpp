@@ -11,6 +11,7 @@
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/general_ledger_pages.h"
 #include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
@@ -30,6 +31,8 @@ std::string bookHelp() {
            "               [--kind amount|foreign]\n"
            "  book general --account C [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
            "               [--level N] [--hide-empty]\n"
+           "  book general --all [--account C] [--to-account C2] ... --format xlsx --out FILE\n"
+           "               every top-level account's ledger of the range, a sheet each\n"
            "  book balance [--account C] [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
            "               [--level N] [--unposted] [--hide-empty]\n"
            "  book trial [--year Y] [--month M] [--level N]\n"
@@ -172,13 +175,31 @@ int level(Context& ctx, int fallback) {
     return level;
 }
 
+// --all: the workbook of "xls打开全部&A", one sheet per top-level account.
+int generalWorkbook(Context& ctx, const GeneralLedgerRequest& request, LoggedIn& li) {
+    const auto out = ctx.args.option("out");
+    if (ctx.format != Format::Xlsx || !out)
+        throw UsageError("book general --all writes one workbook: --format xlsx --out FILE");
+    std::optional<std::string> refusal;
+    try {
+        refusal = writeGeneralLedgerWorkbook(li.set.db, li.session.info, request, *out);
+    } catch (const std::runtime_error& e) {
+        throw CommandFailed("无法写入文件 " + *out + ": " + e.what());
+    }
+    refuseIf(refusal);
+    logLine(li, "总账查询:" + periodText(request.period));
+    return 0;
+}
+
 int general(Context& ctx) {
-    rejectUnknownInSet(ctx.args,
-                       {"account", "to-account", "year", "from", "to", "level", "hide-empty"});
-    const auto [from, to] = accountRange(ctx, true);
+    rejectUnknownInSet(
+        ctx.args, {"account", "to-account", "year", "from", "to", "level", "hide-empty", "all"});
+    const bool all = ctx.args.flag("all");
+    const auto [from, to] = accountRange(ctx, !all);
     const int maxLevel = level(ctx, 6);
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
+    if (all) return generalWorkbook(ctx, {p, from, to, maxLevel, ctx.args.flag("hide-empty")}, li);
     const GeneralLedger g = buildGeneralLedger(
         li.set.db, li.session.info, {p, from, to, maxLevel, ctx.args.flag("hide-empty")});
     refuseIf(g.refusal);

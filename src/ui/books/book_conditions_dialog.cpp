@@ -86,7 +86,7 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
         format_ = new QComboBox(this);
         for (const QString& f : fields.formats) format_->addItem(f);
         format_->setCurrentIndex(start.format);
-        form->addRow(QStringLiteral("格    式："), format_);
+        form->addRow(fields.formatLabel, format_);
     }
     for (std::size_t i = 0; i < fields.options.size(); ++i) {
         auto* box = new QCheckBox(fields.options[i], this);

@@ -37,6 +37,7 @@ struct BookDialogFields {
     std::vector<QString> options = {};  // check box captions
     bool yearOnly = false;              // no months at all
     std::vector<QString> formats = {};  // "金额式", "金额数量式", "外币式"; empty = none
+    QString formatLabel = QStringLiteral("格    式：");  // the general ledger's "输出方式："
 };
 
 class BookConditionsDialog : public QDialog {
