@@ -23,6 +23,7 @@
 #include "ui/books/book_windows.h"
 #include "ui/books/detail_ledger_window.h"
 #include "ui/books/general_ledger_window.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/voucher_line_fixture.h"
@@ -118,6 +119,22 @@ class BookWindowsMoreTest : public QObject {
             // A summary account's own book covers its sub-accounts' lines.
             QVERIFY(book->showAccount("1002"));
             QCOMPARE(book->table().rows.size(), std::size_t{5});
+            // "全部打印&O" prints every account's book, "打印&P" the one shown.
+            bool printed = false;
+            whenModal<PrintWindow>([&printed](PrintWindow* print) {
+                printed = print->request().source == "mxz1" &&
+                          codesOf(print->request().data).size() == 18;
+                print->reject();
+            });
+            button(book, QStringLiteral("全部打印&O"))->click();
+            QVERIFY(printed);
+            whenModal<PrintWindow>([&printed](PrintWindow* print) {
+                printed =
+                    print->request().source == "mxz" && print->request().data.rows.size() == 5;
+                print->reject();
+            });
+            button(book, QStringLiteral("打印&P"))->click();
+            QVERIFY(printed);
             // The newer layout has no "列出全部&A".
             for (auto* b : book->findChildren<QPushButton*>())
                 QVERIFY(b->text() != QStringLiteral("列出全部&A"));
@@ -188,6 +205,35 @@ class BookWindowsMoreTest : public QObject {
         });
         main.runCommand(QStringLiteral("总帐查询"));
         QVERIFY(shown);
+        main.stopTimers();
+    }
+
+    void theTAccountsPrintFourToABand() {
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool printed = false;
+        whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("TDzzFrm"));
+            whenModal<BookWindow>([&](BookWindow* book) {
+                whenModal<PrintWindow>([&printed](PrintWindow* print) {
+                    const PrintRequest& r = print->request();
+                    const DataTable& page = r.data;
+                    // Cash and the bank side by side in one band.
+                    const std::set<std::string> names{cellText(page.rows[0][0]),
+                                                      cellText(page.rows[0][3])};
+                    printed = r.source == "dzzpage" &&
+                              names == std::set<std::string>{"库存现金", "银行存款"} &&
+                              r.parameters.at(0).second == "甲公司丁字帐  会计期间:2026-3";
+                    print->reject();
+                });
+                button(book, QStringLiteral("打印&P"))->click();
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定&Y"))->click();
+        });
+        main.runCommand(QStringLiteral("丁字账"));
+        QVERIFY(printed);
         main.stopTimers();
     }
 

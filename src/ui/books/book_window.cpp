@@ -44,14 +44,19 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
     onPrint = [this](GridWindow& list) { printTable(list.table(), printSource_); };
 }
 
-void BookWindow::printTable(DataTable rows, const std::string& source) {
+void BookWindow::printTable(DataTable rows, const std::string& source,
+                            std::vector<std::pair<std::string, std::string>> parameters) {
     if (rows.rows.empty()) return;
     PrintRequest request;
     request.source = source;
     request.accountSetName = session_.setName;
     request.data = std::move(rows);
-    request.parameters = {{"会计年度", yearText_.toStdString()},
-                          {"期间", periodText_.toStdString()}};
+    request.parameters =
+        parameters.empty()
+            ? std::vector<std::pair<std::string, std::string>>{{"会计年度",
+                                                                yearText_.toStdString()},
+                                                               {"期间", periodText_.toStdString()}}
+            : std::move(parameters);
     PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 

@@ -38,7 +38,9 @@ class BookWindow : public GridWindow {
 
     // The print window for `data` under another print source (a book that
     // prints all its accounts, or one account, as well as the rows shown).
-    void printTable(DataTable rows, const std::string& source);
+    // `parameters` replace the year and period captions when given.
+    void printTable(DataTable rows, const std::string& source,
+                    std::vector<std::pair<std::string, std::string>> parameters = {});
     const QString& yearText() const { return yearText_; }
     const QString& periodText() const { return periodText_; }
     Database& database() const { return db_; }

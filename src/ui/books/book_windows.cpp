@@ -197,6 +197,11 @@ Fill fillTAccounts(MainWindow& w, const BookConditions& c, BookWindow& book) {
         tAccountReport(w.openSet()->db, s.setName, p.year, p.firstMonth, c.options[0]);
     book.showBook(tAccountData(r), QString::fromStdString(r.title),
                   QString::fromStdString(r.summary));
+    // The window lists the entries; the print is the page of T-accounts.
+    book.onPrint = [r](GridWindow& shown) {
+        static_cast<BookWindow&>(shown).printTable(tAccountPageData(r), "dzzpage",
+                                                   {{"标题", r.title}, {"借贷", r.summary}});
+    };
     appendOperationLog(w.openSet()->db, s.operatorName, "进入丁字帐");
     return std::nullopt;
 }
