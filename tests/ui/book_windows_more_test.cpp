@@ -3,6 +3,7 @@
 // all-accounts workbook, and the balance table opened to a level.
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +216,12 @@ class BookWindowsMoreTest : public QObject {
         bool printed = false;
         whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
             QCOMPARE(dialog->objectName(), QStringLiteral("TDzzFrm"));
+            button(dialog, QStringLiteral("取消(Esc)"));  // the dialog's own words
+            QCOMPARE(qobject_cast<QLabel*>(
+                         static_cast<QFormLayout*>(dialog->layout()->itemAt(0)->layout())
+                             ->labelForField(dialog->yearBox()))
+                         ->text(),
+                     QStringLiteral("年份"));
             whenModal<BookWindow>([&](BookWindow* book) {
                 whenModal<PrintWindow>([&printed](PrintWindow* print) {
                     const PrintRequest& r = print->request();
@@ -230,7 +237,7 @@ class BookWindowsMoreTest : public QObject {
                 button(book, QStringLiteral("打印&P"))->click();
                 book->reject();
             });
-            button(dialog, QStringLiteral("确定&Y"))->click();
+            button(dialog, QStringLiteral("确定"))->click();
         });
         main.runCommand(QStringLiteral("丁字账"));
         QVERIFY(printed);

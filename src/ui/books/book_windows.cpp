@@ -286,7 +286,11 @@ void installBookWindows(MainWindow& main) {
                     "dzz",
                     {.formName = QStringLiteral("TDzzFrm"),
                      .monthRange = false,
-                     .options = {QStringLiteral("包括未记账凭证")}},
+                     .options = {QStringLiteral("包括未记账凭证")},
+                     .yearLabel = QStringLiteral("年份"),
+                     .monthLabel = QStringLiteral("月份"),
+                     .okCaption = QStringLiteral("确定"),
+                     .cancelCaption = QStringLiteral("取消(Esc)")},
                     fillTAccounts});
     });
     main.setHandler(QStringLiteral("科目数量查询"), [](MainWindow& w) {
