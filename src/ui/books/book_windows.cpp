@@ -149,6 +149,8 @@ Fill fillJournal(MainWindow& w, const BookConditions& c, BookWindow& book) {
     const QString account = j.rows.empty() ? QString() : QString::fromStdString(j.rows[0].longName);
     book.showBook(bookData(j.rows), yearText(c.period), periodText(c.period), account);
     book.showFields(detailLedgerFields(c.format == 1 ? 2 : 0, false));
+    // The foreign-currency grid keeps its column widths apart.
+    book.setGridName(c.format == 1 ? QStringLiteral("rjzwb") : QStringLiteral("rjz"));
     logBook(w, "日记账查询:", c.period);
     return std::nullopt;
 }
