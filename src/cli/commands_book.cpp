@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
@@ -11,6 +12,7 @@
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
 #include "core/books/general_ledger.h"
+#include "core/books/general_ledger_pages.h"
 #include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
@@ -30,6 +32,8 @@ std::string bookHelp() {
            "               [--kind amount|foreign]\n"
            "  book general --account C [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
            "               [--level N] [--hide-empty]\n"
+           "  book general --all [--account C] [--to-account C2] ... --format xlsx --out FILE\n"
+           "               every top-level account's ledger of the range, a sheet each\n"
            "  book balance [--account C] [--to-account C2] [--year Y] [--from M1] [--to M2]\n"
            "               [--level N] [--unposted] [--hide-empty]\n"
            "  book trial [--year Y] [--month M] [--level N]\n"
@@ -77,6 +81,12 @@ std::pair<std::string, std::string> accountRange(Context& ctx, bool required) {
         if (!code.empty() && !isNumber(code))
             throw UsageError("account codes are digits: '" + code + "'");
     return {from, to};
+}
+
+// A book is a listing: --out takes it to a file (xlsx and pdf need one).
+void rejectUnknownInBook(const Args& args, std::set<std::string> known) {
+    known.insert("out");
+    rejectUnknownInSet(args, std::move(known));
 }
 
 void logLine(LoggedIn& li, const std::string& title) {
@@ -132,7 +142,7 @@ std::string kindOf(Context& ctx, std::initializer_list<const char*> kinds) {
 }
 
 int journal(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"account", "year", "from", "to", "unposted", "expand", "kind"});
+    rejectUnknownInBook(ctx.args, {"account", "year", "from", "to", "unposted", "expand", "kind"});
     const auto [code, ignored] = accountRange(ctx, true);
     const std::string kind = kindOf(ctx, {"amount", "foreign"});
     LoggedIn li = openAndLogin(ctx);
@@ -148,8 +158,8 @@ int journal(Context& ctx) {
 }
 
 int detail(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"account", "to-account", "year", "from", "to", "unposted",
-                                  "hide-empty", "no-sub", "kind"});
+    rejectUnknownInBook(ctx.args, {"account", "to-account", "year", "from", "to", "unposted",
+                                   "hide-empty", "no-sub", "kind"});
     const auto [from, to] = accountRange(ctx, true);
     const std::string kind = kindOf(ctx, {"amount", "quantity", "foreign"});
     LoggedIn li = openAndLogin(ctx);
@@ -172,13 +182,31 @@ int level(Context& ctx, int fallback) {
     return level;
 }
 
+// --all: the workbook of "xls打开全部&A", one sheet per top-level account.
+int generalWorkbook(Context& ctx, const GeneralLedgerRequest& request, LoggedIn& li) {
+    const auto out = ctx.args.option("out");
+    if (ctx.format != Format::Xlsx || !out)
+        throw UsageError("book general --all writes one workbook: --format xlsx --out FILE");
+    std::optional<std::string> refusal;
+    try {
+        refusal = writeGeneralLedgerWorkbook(li.set.db, li.session.info, request, *out);
+    } catch (const std::runtime_error& e) {
+        throw CommandFailed("无法写入文件 " + *out + ": " + e.what());
+    }
+    refuseIf(refusal);
+    logLine(li, "总账查询:" + periodText(request.period));
+    return 0;
+}
+
 int general(Context& ctx) {
-    rejectUnknownInSet(ctx.args,
-                       {"account", "to-account", "year", "from", "to", "level", "hide-empty"});
-    const auto [from, to] = accountRange(ctx, true);
+    rejectUnknownInBook(
+        ctx.args, {"account", "to-account", "year", "from", "to", "level", "hide-empty", "all"});
+    const bool all = ctx.args.flag("all");
+    const auto [from, to] = accountRange(ctx, !all);
     const int maxLevel = level(ctx, 6);
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
+    if (all) return generalWorkbook(ctx, {p, from, to, maxLevel, ctx.args.flag("hide-empty")}, li);
     const GeneralLedger g = buildGeneralLedger(
         li.set.db, li.session.info, {p, from, to, maxLevel, ctx.args.flag("hide-empty")});
     refuseIf(g.refusal);
@@ -190,8 +218,8 @@ int general(Context& ctx) {
 }
 
 int balance(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"account", "to-account", "year", "from", "to", "level",
-                                  "unposted", "hide-empty"});
+    rejectUnknownInBook(ctx.args, {"account", "to-account", "year", "from", "to", "level",
+                                   "unposted", "hide-empty"});
     auto [from, to] = accountRange(ctx, false);
     const int maxLevel = level(ctx, 6);
     LoggedIn li = openAndLogin(ctx);
@@ -218,7 +246,7 @@ int balance(Context& ctx) {
 }
 
 int multiColumnShow(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "from", "to", "unposted"});
+    rejectUnknownInBook(ctx.args, {"year", "from", "to", "unposted"});
     const auto& w = ctx.args.positional();
     if (w.size() != 4) throw UsageError("book multicolumn show needs the definition's name");
     LoggedIn li = openAndLogin(ctx);
@@ -233,7 +261,7 @@ int multiColumnShow(Context& ctx) {
 }
 
 int definitions(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {});
+    rejectUnknownInBook(ctx.args, {});
     if (ctx.args.positional().size() > 3) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     TextTable t{{{.name = "name"}, {.name = "account"}, {.name = "columns"}}, {}};
@@ -306,7 +334,7 @@ MarkFilter markFilter(Context& ctx, const std::string& name) {
 }
 
 int summary(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"from", "to", "from-number", "to-number", "reviewed", "posted"});
+    rejectUnknownInBook(ctx.args, {"from", "to", "from-number", "to-number", "reviewed", "posted"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     const Session& s = li.session;
@@ -333,7 +361,7 @@ int summary(Context& ctx) {
 }
 
 int trial(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "month", "level"});
+    rejectUnknownInBook(ctx.args, {"year", "month", "level"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     const int maxLevel = level(ctx, 1);
     LoggedIn li = openAndLogin(ctx);
@@ -351,7 +379,7 @@ int trial(Context& ctx) {
 }
 
 int tAccounts(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year", "month", "unposted"});
+    rejectUnknownInBook(ctx.args, {"year", "month", "unposted"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     const int year = ctx.args.intOption("year").value_or(li.session.info.currentYear);
@@ -359,14 +387,20 @@ int tAccounts(Context& ctx) {
     const TAccountReport r =
         tAccountReport(li.set.db, li.set.entry.name, year, month, ctx.args.flag("unposted"));
     logLine(li, "进入丁字帐");
-    emitListing(ctx, listingOf(tAccountData(r)), {"dzz", r.title, {r.summary}}, &li.set.db,
-                li.set.entry.name);
+    // On paper the T-accounts stand four to a band; as data, one entry a row.
+    if (ctx.format == Format::Pdf)
+        emitListing(ctx, listingOf(tAccountPageData(r)),
+                    {"dzzpage", r.title, {r.summary}, {{"标题", r.title}, {"借贷", r.summary}}},
+                    &li.set.db, li.set.entry.name);
+    else
+        emitListing(ctx, listingOf(tAccountData(r)), {"dzz", r.title, {r.summary}}, &li.set.db,
+                    li.set.entry.name);
     if (ctx.format == Format::Table) ctx.out << r.summary << '\n';
     return 0;
 }
 
 int quantity(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"year"});
+    rejectUnknownInBook(ctx.args, {"year"});
     if (ctx.args.positional().size() > 2) throw UsageError("unexpected argument");
     LoggedIn li = openAndLogin(ctx);
     const int year = ctx.args.intOption("year").value_or(li.session.info.currentYear);

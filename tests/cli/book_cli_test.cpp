@@ -3,6 +3,7 @@
 // of its window.
 
 #include "cli/cli_fixture.h"
+#include "core/ledgerdb/xlsx_reader_fixture.h"
 
 namespace chenglan::cli {
 namespace {
@@ -88,12 +89,39 @@ TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
          1,
          "1001不是汇总科目!"},
         {{"book", "journal"}, 2, "needs --account"},
+        {{"book", "general", "--all"}, 2, "--format xlsx --out FILE"},
     };
     for (const Case& c : cases) {
         const auto r = admin(c.args);
         EXPECT_EQ(r.code, c.code) << c.args[1] << " " << r.err;
         EXPECT_TRUE(testing::contains(r.err, c.message)) << r.err;
     }
+}
+
+TEST_F(BookCli, TheGeneralLedgerOfEveryAccountGoesToOneWorkbook) {
+    const auto file = home_ / "总账.xlsx";
+    const auto r = admin({"book", "general", "--all", "--account", "1001", "--to-account", "1002",
+                          "--format", "xlsx", "--out", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // One sheet per top-level account of the range, its sub-accounts inside.
+    ASSERT_EQ(chenglan::testing::xlsxSheetCount(file), 2);
+    const auto bank = chenglan::testing::readXlsxSheet(file, 2);
+    EXPECT_EQ(bank.name, "1002 银行存款");
+    EXPECT_EQ(bank.text("B1"), "总   账");
+    EXPECT_EQ(bank.text("B2"), "2026年");
+    EXPECT_EQ(bank.text("B4"), "期初余额");
+    EXPECT_EQ(bank.text("B7"), "期初余额");  // 1002001 after 1002's three rows
+
+    // Every book goes to a file the same way.
+    const auto trial = home_ / "trial.xlsx";
+    const auto t = admin({"book", "trial", "--format", "xlsx", "--out", trial.string()});
+    ASSERT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(chenglan::testing::readXlsxSheet(trial).text("B1"), "试算平衡表");
+    const auto pdf = home_ / "t.pdf";
+    ASSERT_EQ(admin({"book", "taccount", "--unposted", "--format", "pdf", "--out", pdf.string()})
+                  .code,
+              0);
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
 TEST_F(BookCli, EachReportNeedsTheRightOfItsWindow) {

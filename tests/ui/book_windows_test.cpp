@@ -207,7 +207,7 @@ class BookWindowsTest : public QObject {
                 QCOMPARE(book->table().rows.size(), std::size_t{6});
                 book->reject();
             });
-            button(dialog, QStringLiteral("确定&Y"))->click();
+            button(dialog, QStringLiteral("确定"))->click();
         });
         main.runCommand(QStringLiteral("丁字账"));
         QVERIFY(shown);

@@ -21,6 +21,7 @@
 #include "core/shell/ini_file.h"
 #include "ui/setup/opening_window.h"
 #include "ui/setup/opening_year_dialog.h"
+#include "ui/setup/quantity_dialog.h"
 #include "ui/ui_fixture.h"
 
 using namespace chenglan;
@@ -213,15 +214,32 @@ class OpeningWindowTest : public QObject {
         QVERIFY(w.foreignButton()->isEnabled());
         QCOMPARE(cell(w, "1403", M::Auxiliary), QStringLiteral("外币核算|"));
 
-        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+        // The shared "数量" dialog in its opening mode.
+        whenModal<QuantityDialog>([](QuantityDialog* d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TCountFrm"));
+            QCOMPARE(d->priceEdit()->text(), QStringLiteral("0"));  // no quantity yet
             d->quantityEdit()->setText(QStringLiteral("2.5"));
             d->amountEdit()->setText(QStringLiteral("300"));
-            QCOMPARE(d->priceEdit()->text(), QStringLiteral("120"));
+            emit d->amountEdit()->editingFinished();
+            QCOMPARE(d->priceEdit()->text(), QStringLiteral("120.00"));
             QVERIFY(!d->priceEdit()->isEnabled());
-            d->okButton()->click();
+            button(d, QStringLiteral("确定(&Y)"))->click();
         });
         w.quantityButton()->click();
         QCOMPARE(cell(w, "1403", M::Quantity), QStringLiteral("2.50"));
+        QCOMPARE(cell(w, "1403", M::YearOpening), QStringLiteral("300.00"));
+        // Opened again: the stored figures, the price to four decimals, and
+        // the stored amount kept as it is until the quantity changes.
+        whenModal<QuantityDialog>([](QuantityDialog* d) {
+            QCOMPARE(d->quantityEdit()->text(), QStringLiteral("2.5"));
+            QCOMPARE(d->amountEdit()->text(), QStringLiteral("300.00"));
+            QCOMPARE(d->priceEdit()->text(), QStringLiteral("120.0000"));
+            d->quantityEdit()->setText(QStringLiteral("3"));
+            QCOMPARE(d->amountEdit()->text(), QStringLiteral("360.00"));
+            d->quantityEdit()->setText(QStringLiteral("2.5"));
+            button(d, QStringLiteral("取消(ESC)"))->click();
+        });
+        w.quantityButton()->click();
         QCOMPARE(cell(w, "1403", M::YearOpening), QStringLiteral("300.00"));
 
         whenModal<ForeignOpeningDialog>([](ForeignOpeningDialog* d) {
@@ -327,7 +345,7 @@ class OpeningWindowTest : public QObject {
         // No drops them; "取消" drops them without a question.
         app_->boxes.shown.clear();
         app_->boxes.choices = {Answer::No};
-        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+        whenModal<QuantityDialog>([](QuantityDialog* d) {
             QTest::keyClicks(d->amountEdit(), QStringLiteral("300"));
             QTest::keyClick(d, Qt::Key_Escape);
         });
@@ -335,7 +353,7 @@ class OpeningWindowTest : public QObject {
         QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("是否保存已做的修改？")});
         QCOMPARE(cell(w, "1403", M::YearOpening), QString());
         app_->boxes.shown.clear();
-        whenModal<OpeningQuantityDialog>([](OpeningQuantityDialog* d) {
+        whenModal<QuantityDialog>([](QuantityDialog* d) {
             QTest::keyClicks(d->amountEdit(), QStringLiteral("300"));
             button(d, QStringLiteral("取消(ESC)"))->click();
         });

@@ -1,6 +1,9 @@
 #include "core/books/book_data.h"
 
+#include <algorithm>
+
 #include "core/ledgerdb/book_columns.h"
+#include "core/ledgerdb/number_format.h"
 
 namespace chenglan {
 namespace {
@@ -103,6 +106,45 @@ DataTable tAccountData(const TAccountReport& report) {
                           Cell{a.debitTotal}});
         t.rows.push_back({text(a.code), text(a.name), Cell{std::string("贷方合计")}, Cell{},
                           Cell{a.creditTotal}});
+    }
+    return t;
+}
+
+DataTable tAccountPageData(const TAccountReport& report) {
+    DataTable t{tAccountPageColumns(), {}};
+    const auto amountText = [](Money m) { return formatDecimal(m.cents(), 2, "#,##0.00"); };
+    const auto entryText = [&](const TAccountEntry& e) {
+        return "(" + std::to_string(e.number) + ") " + amountText(e.amount);
+    };
+    const std::string rule = "────────────";
+    const auto& accounts = report.accounts;
+    for (std::size_t first = 0; first < accounts.size(); first += kTAccountsPerBand) {
+        const std::size_t count = std::min<std::size_t>(kTAccountsPerBand, accounts.size() - first);
+        std::size_t lines = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            lines = std::max(
+                {lines, accounts[first + k].debits.size(), accounts[first + k].credits.size()});
+        // Band rows: name, rule, the entries, rule, totals.
+        std::vector<std::vector<Cell>> band(lines + 4, std::vector<Cell>(t.columns.size(), Cell{}));
+        for (std::size_t k = 0; k < count; ++k) {
+            const TAccount& a = accounts[first + k];
+            const std::size_t j = 3 * k, s = j + 1, d = j + 2;
+            band[0][j] = Cell{a.name};
+            band[1][j] = band[1][d] = Cell{rule};
+            band[1][s] = Cell{std::string("┬")};
+            for (std::size_t i = 0; i < lines; ++i) {
+                band[2 + i][s] = Cell{std::string("│")};
+                if (i < a.debits.size()) band[2 + i][j] = Cell{entryText(a.debits[i])};
+                if (i < a.credits.size()) band[2 + i][d] = Cell{entryText(a.credits[i])};
+            }
+            band[2 + lines][j] = band[2 + lines][d] = Cell{rule};
+            band[2 + lines][s] = Cell{std::string("┼")};
+            band[3 + lines][j] = Cell{amountText(a.debitTotal)};
+            band[3 + lines][s] = Cell{std::string("│")};
+            band[3 + lines][d] = Cell{amountText(a.creditTotal)};
+        }
+        if (!t.rows.empty()) t.rows.emplace_back(t.columns.size(), Cell{});
+        for (auto& row : band) t.rows.push_back(std::move(row));
     }
     return t;
 }

@@ -22,6 +22,10 @@ DataTable trialBalanceData(const TrialBalance& table);
 DataTable accountSummaryData(const std::vector<AccountSummaryRow>& rows);
 // Each account's entries "(n)" with their side, then its two totals.
 DataTable tAccountData(const TAccountReport& report);
+// The same as printed: four T-accounts to a band, each its name, a rule,
+// its entries "(n) 1,234.00" debits left and credits right of the stem, a
+// rule and its two totals; an empty row between bands.
+DataTable tAccountPageData(const TAccountReport& report);
 DataTable quantityAccountData(const std::vector<QuantityAccountRow>& rows);
 // The multi-column ledger in the order of its grid: date, number, summary,
 // the analysis (d1..dN) and total columns of multiColumnLayout, direction,

@@ -55,6 +55,17 @@ std::vector<DataColumn> tAccountColumns() {
             {"je", "金额", M}};
 }
 
+std::vector<DataColumn> tAccountPageColumns() {
+    std::vector<DataColumn> out;
+    for (int k = 1; k <= kTAccountsPerBand; ++k) {
+        const std::string n = std::to_string(k);
+        out.push_back({"j" + n, "借方", T});
+        out.push_back({"s" + n, "", T});
+        out.push_back({"d" + n, "贷方", T});
+    }
+    return out;
+}
+
 std::vector<DataColumn> multiColumnFixedColumns() {
     return {{"rq", "日期", D},   {"pzbh", "凭证号", I}, {"pzzy", "摘要", T}, {"jfje", "借方", M},
             {"dfje", "贷方", M}, {"jhdmc", "方向", T},  {"ye", "余额", M}};

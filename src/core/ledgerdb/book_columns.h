@@ -20,6 +20,11 @@ std::vector<DataColumn> trialBalanceColumns();
 std::vector<DataColumn> accountSummaryColumns();
 // The T-account report as a list: one row per entry and per total.
 std::vector<DataColumn> tAccountColumns();
+// The T-account report as a page: four T-accounts side by side per band,
+// account k (1..4) in its debit side "j<k>", its stem "s<k>" and its credit
+// side "d<k>", all text as printed.
+inline constexpr int kTAccountsPerBand = 4;
+std::vector<DataColumn> tAccountPageColumns();
 // The fixed fields of a multi-column ledger (its analysis columns d1..dN
 // vary with the definition).
 std::vector<DataColumn> multiColumnFixedColumns();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -157,10 +158,34 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const DataTable& ta
     }
 }
 
+// A tab name the file format accepts: none of []:*?/\\, at most 31
+// characters, not empty, and unlike the names before it.
+std::string sheetName(const std::string& wanted, std::vector<std::string>& taken) {
+    std::string name;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < wanted.size() && characters < 28;) {
+        const auto lead = static_cast<unsigned char>(wanted[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string piece = wanted.substr(i, length);
+        name += piece.size() == 1 &&
+                        std::string_view("[]:*?/\\\'").find(piece[0]) != std::string_view::npos
+                    ? std::string("_")
+                    : piece;
+        ++characters;
+        i += length;
+    }
+    if (name.empty()) name = "Sheet";
+    std::string unique = name;
+    for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n)
+        unique = name + "(" + std::to_string(n) + ")";
+    taken.push_back(unique);
+    return unique;
+}
+
 }  // namespace
 
-void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
-                   const GridExport& options) {
+void writeGridWorkbook(const std::filesystem::path& file, const std::vector<GridSheet>& sheets) {
+    if (sheets.empty()) throw std::runtime_error("a workbook needs at least one sheet");
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
 
     // Written under a private name first: a failed export leaves the previous
@@ -169,13 +194,22 @@ void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
     writeOutputFile(file, [&](const std::filesystem::path& partial) {
         WorkbookOwner owner{workbook_new(partial.string().c_str())};
         if (!owner.workbook) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
-        lxw_worksheet* sheet = workbook_add_worksheet(owner.workbook, "Sheet1");
-        if (!sheet) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
-        fillSheet(owner.workbook, sheet, table, options);
+        std::vector<std::string> taken;
+        for (const GridSheet& s : sheets) {
+            lxw_worksheet* sheet =
+                workbook_add_worksheet(owner.workbook, sheetName(s.name, taken).c_str());
+            if (!sheet) throw std::runtime_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            fillSheet(owner.workbook, sheet, s.table, s.options);
+        }
         lxw_workbook* workbook = owner.workbook;
         owner.workbook = nullptr;  // closing frees it, whether or not saving succeeds
         check(workbook_close(workbook));
     });
+}
+
+void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
+                   const GridExport& options) {
+    writeGridWorkbook(file, {GridSheet{"Sheet1", table, options}});
 }
 
 std::filesystem::path gridExportFile(const std::filesystem::path& programFolder) {

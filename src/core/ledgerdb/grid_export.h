@@ -30,6 +30,17 @@ struct GridExport {
 void writeGridXlsx(const std::filesystem::path& file, const DataTable& table,
                    const GridExport& options);
 
+// One sheet of a workbook: its tab name (made safe and unique when written)
+// and its rows laid out as writeGridXlsx lays out its single sheet.
+struct GridSheet {
+    std::string name;
+    DataTable table;
+    GridExport options;
+};
+// Several grids in one .xlsx file, one sheet each, in order; at least one.
+// Same file handling and failures as writeGridXlsx.
+void writeGridWorkbook(const std::filesystem::path& file, const std::vector<GridSheet>& sheets);
+
 // The scratch file every grid export overwrites: <programFolder>/Temp/temp.xlsx.
 std::filesystem::path gridExportFile(const std::filesystem::path& programFolder);
 

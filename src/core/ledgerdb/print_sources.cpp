@@ -11,6 +11,29 @@
 namespace chenglan {
 namespace {
 
+// The T-account page: four accounts across A4 portrait, each a debit side
+// and a credit side either side of its stem; the report's title and its
+// debit/credit check above the rows, the page number below.
+ReportLayout tAccountPageLayout() {
+    ReportLayout layout;
+    layout.paper = PaperSize::A4;
+    layout.orientation = Orientation::Portrait;
+    layout.margins = {12, 12, 10, 10};
+    layout.title.text = "{标题}";
+    layout.headers.push_back({"{借贷}", TextAlign::Left, PageFont{.pointSize = 9}});
+    layout.footers.push_back(
+        {"澄岚会计 生成\t页码:{页码}", TextAlign::Left, PageFont{.pointSize = 8}});
+    layout.bodyFont.pointSize = 8;
+    layout.gridLines = false;
+    const double side = (layout.printableWidth() / kTAccountsPerBand - 4) / 2;
+    for (const DataColumn& c : tAccountPageColumns()) {
+        const bool stem = c.name[0] == 's';
+        layout.columns.push_back({c.name, c.caption, stem ? 4 : side,
+                                  stem ? TextAlign::Center : TextAlign::Right, "", false});
+    }
+    return layout;
+}
+
 std::vector<PrintSource> buildSources() {
     return {
         {"sjlog",
@@ -41,6 +64,7 @@ std::vector<PrintSource> buildSources() {
         {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
         {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
+        {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), tAccountPageLayout},
         {"dlz", "多 栏 账", "多栏帐查询", multiColumnFixedColumns(), {}},
         {"kmsl", "科目数量查询", "科目数量查询", quantityAccountColumns(), {}},
         {"pzsh",

@@ -1,26 +1,10 @@
 #include "core/vouchers/quantity_entry.h"
 
 #include <fmt/format.h>
-#include <cmath>
 
 #include "core/ledgerdb/database.h"
 
 namespace chenglan {
-
-int priceDecimals(std::string_view countxsw) {
-    if (countxsw == "0") return 0;
-    if (countxsw.size() < 3 || countxsw.size() > 6 || countxsw.substr(0, 2) != "0.") return 2;
-    for (char c : countxsw.substr(2))
-        if (c != '0') return 2;
-    return static_cast<int>(countxsw.size()) - 2;
-}
-
-std::string formatDecimals(double value, int decimals) {
-    // Half away from zero, and a value that rounds to zero shows no minus sign.
-    const double scale = std::pow(10.0, decimals);
-    const double units = std::round(value * scale);
-    return fmt::format("{:.{}f}", units == 0 ? 0.0 : units / scale, decimals);
-}
 
 bool isQuantityAccount(Database& db, std::string_view code) {
     return db.queryInt("SELECT 1 FROM iteminfo WHERE itembm = ? AND yl4 = 1", code).has_value();
@@ -66,18 +50,6 @@ QuantityStart startQuantityEntry(Database& db, std::string_view code, int year, 
             formatDecimals(static_cast<double>(balance.cents()) / 100.0 / onHand, decimals);
     }
     return start;
-}
-
-std::optional<Money> quantityAmount(const QuantityStart& start, double quantity, double price) {
-    if (start.balance) {
-        if (!start.receipt && quantity == start.quantityOnHand) return *start.balance;
-        if (start.receipt && quantity == -start.quantityOnHand) return -*start.balance;
-    }
-    try {
-        return Money::fromCents(100).mulRounded(price * quantity);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace chenglan

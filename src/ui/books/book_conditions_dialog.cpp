@@ -37,7 +37,7 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
     year_ = new QSpinBox(this);
     year_->setRange(1900, 2050);
     year_->setValue(start.period.year);
-    form->addRow(QStringLiteral("会计年度："), year_);
+    form->addRow(fields.yearLabel, year_);
     first_ = monthBox(this, start.period.firstMonth);
     if (fields.yearOnly) {
         first_->hide();
@@ -56,7 +56,7 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
             if (first_->currentIndex() > i) first_->setCurrentIndex(i);
         });
     } else {
-        form->addRow(QStringLiteral("期    间："), first_);
+        form->addRow(fields.monthLabel, first_);
     }
     if (fields.accountRange) {
         from_ = new QLineEdit(QString::fromStdString(start.from), this);
@@ -86,7 +86,7 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
         format_ = new QComboBox(this);
         for (const QString& f : fields.formats) format_->addItem(f);
         format_->setCurrentIndex(start.format);
-        form->addRow(QStringLiteral("格    式："), format_);
+        form->addRow(fields.formatLabel, format_);
     }
     for (std::size_t i = 0; i < fields.options.size(); ++i) {
         auto* box = new QCheckBox(fields.options[i], this);
@@ -94,9 +94,9 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
         options_.push_back(box);
         form->addRow(box);
     }
-    auto* ok = new QPushButton(QStringLiteral("确定&Y"), this);
+    auto* ok = new QPushButton(fields.okCaption, this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消&Esc"), this);
+    auto* cancel = new QPushButton(fields.cancelCaption, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(okCancelRow(ok, cancel));

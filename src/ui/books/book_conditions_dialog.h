@@ -37,6 +37,12 @@ struct BookDialogFields {
     std::vector<QString> options = {};  // check box captions
     bool yearOnly = false;              // no months at all
     std::vector<QString> formats = {};  // "金额式", "金额数量式", "外币式"; empty = none
+    QString formatLabel = QStringLiteral("格    式：");  // the general ledger's "输出方式："
+    // The T-account dialog's own words: "年份", "月份", "确定", "取消(Esc)".
+    QString yearLabel = QStringLiteral("会计年度：");
+    QString monthLabel = QStringLiteral("期    间：");  // of a single month
+    QString okCaption = QStringLiteral("确定&Y");
+    QString cancelCaption = QStringLiteral("取消&Esc");
 };
 
 class BookConditionsDialog : public QDialog {

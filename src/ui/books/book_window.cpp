@@ -41,16 +41,23 @@ BookWindow::BookWindow(UiContext& ui, Database& db, const Session& session, cons
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     view()->installEventFilter(this);
     connect(view(), &QTableView::doubleClicked, this, &BookWindow::openCurrentRow);
-    onPrint = [this](GridWindow& list) {
-        PrintRequest request;
-        request.source = printSource_;
-        request.accountSetName = session_.setName;
-        request.data = list.table();
-        request.parameters = {{"会计年度", yearText_.toStdString()},
-                              {"期间", periodText_.toStdString()}};
-        PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this)
-            .exec();
-    };
+    onPrint = [this](GridWindow& list) { printTable(list.table(), printSource_); };
+}
+
+void BookWindow::printTable(DataTable rows, const std::string& source,
+                            std::vector<std::pair<std::string, std::string>> parameters) {
+    if (rows.rows.empty()) return;
+    PrintRequest request;
+    request.source = source;
+    request.accountSetName = session_.setName;
+    request.data = std::move(rows);
+    request.parameters =
+        parameters.empty()
+            ? std::vector<std::pair<std::string, std::string>>{{"会计年度",
+                                                                yearText_.toStdString()},
+                                                               {"期间", periodText_.toStdString()}}
+            : std::move(parameters);
+    PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 
 bool BookWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,16 @@ class BookWindow : public GridWindow {
     // The text of a field in a row; empty when there is none.
     std::string fieldText(int row, const std::string& field) const;
 
+    // The print window for `data` under another print source (a book that
+    // prints all its accounts, or one account, as well as the rows shown).
+    // `parameters` replace the year and period captions when given.
+    void printTable(DataTable rows, const std::string& source,
+                    std::vector<std::pair<std::string, std::string>> parameters = {});
+    const QString& yearText() const { return yearText_; }
+    const QString& periodText() const { return periodText_; }
+    Database& database() const { return db_; }
+    const Session& session() const { return session_; }
+
     // "查询条件&C": the conditions dialog again; the window refills itself.
     std::function<void(BookWindow&)> onConditions;
     // The voucher of the current row, read-only; nothing on total rows.

@@ -1,6 +1,7 @@
 #include "ui/books/book_windows.h"
 
 #include <QDate>
+#include <memory>
 
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
@@ -9,9 +10,13 @@
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
 #include "core/shell/operation_log.h"
+#include "core/shell/settings.h"
 #include "ui/books/account_summary_dialog.h"
+#include "ui/books/balance_table_window.h"
 #include "ui/books/book_conditions_dialog.h"
 #include "ui/books/book_window.h"
+#include "ui/books/detail_ledger_window.h"
+#include "ui/books/general_ledger_window.h"
 #include "ui/books/multi_column_windows.h"
 #include "ui/shell/main_window.h"
 
@@ -34,6 +39,8 @@ struct BookDef {
     std::string printSource;
     BookDialogFields fields;
     std::function<std::optional<std::string>(MainWindow&, const BookConditions&, BookWindow&)> fill;
+    // The book's own window; a plain book window when empty.
+    std::function<std::unique_ptr<BookWindow>(MainWindow&)> makeWindow = {};
 };
 
 bool askConditions(MainWindow& w, const BookDef& def, BookConditions& last, BookWindow& window,
@@ -51,11 +58,24 @@ void runBook(MainWindow& w, const BookDef& def) {
     BookConditions last;
     last.period = {session.info.currentYear, session.info.currentMonth, session.info.currentMonth};
     last.options.assign(def.fields.options.size(), false);
-    BookWindow window(w.ui(), w.openSet()->db, session, def.windowCaption, def.gridName,
-                      def.printSource, &w);
+    std::unique_ptr<BookWindow> made =
+        def.makeWindow
+            ? def.makeWindow(w)
+            : std::make_unique<BookWindow>(w.ui(), w.openSet()->db, session, def.windowCaption,
+                                           def.gridName, def.printSource, &w);
+    BookWindow& window = *made;
     if (!askConditions(w, def, last, window, &w)) return;
     window.onConditions = [&](BookWindow& shown) { askConditions(w, def, last, shown, &shown); };
     window.exec();
+}
+
+// Set/Mxz in Config.ini: 1 keeps the older detail-ledger layout.
+bool oldDetailLayout(MainWindow& w) {
+    try {
+        return readSettings(IniFile::load(w.ui().home.configFile())).mxz == 1;
+    } catch (const std::exception&) {
+        return false;  // an unreadable file leaves the newer layout
+    }
 }
 
 void logBook(MainWindow& w, const char* title, const BookPeriod& p) {
@@ -71,31 +91,17 @@ std::vector<std::pair<std::string, std::string>> cashAndBankAccounts(MainWindow&
 
 using Fill = std::optional<std::string>;
 
-// The fields a book shows in each format: 金额式, 金额数量式, 外币式.
-std::vector<std::string> bookFields(int format, bool withAccount) {
-    std::vector<std::string> f{"rq", "pzbh", "pzzy", "dfkm"};
-    if (withAccount) f.insert(f.begin(), {"itembm", "kmmc"});
-    if (format == 2) {
-        f.insert(f.end(), {"hl", "wbjf", "jfje", "wbdf", "dfje", "jhdmc", "wbye", "ye"});
-        return f;
-    }
-    f.insert(f.end(), {"jfje", "dfje", "jhdmc", "ye"});
-    if (format == 1) f.insert(f.end(), {"yl4", "yl1", "yl5", "yl2", "yl3", "yl6"});
-    return f;
-}
-
 // A book opened from a row of another: its window alone, without a dialog.
 void openDetailLedger(MainWindow& w, const BookPeriod& p, const std::string& code,
                       QWidget* parent) {
-    BookWindow book(w.ui(), w.openSet()->db, *w.session(), QStringLiteral("三栏明细帐"),
-                    QStringLiteral("mxzje"), "mxz", parent);
+    DetailLedgerWindow book(w.ui(), w.openSet()->db, *w.session(), oldDetailLayout(w), parent);
     const DetailLedger d =
         buildDetailLedger(w.openSet()->db, w.session()->info, {p, code, code, true, false, true});
     if (d.refusal) {
         w.ui().boxes.info(parent, QString::fromStdString(*d.refusal));
         return;
     }
-    book.showBook(bookData(d.rows), yearText(p), periodText(p));
+    book.showLedger(d, 0, yearText(p), periodText(p));
     book.enableChart(p.year);
     logBook(w, "明细账查询:", p);
     book.exec();
@@ -112,15 +118,11 @@ void openDetailFromGeneral(MainWindow& w, const BookPeriod& p, BookWindow& gener
 
 void openGeneralLedger(MainWindow& w, const BookPeriod& p, const std::string& code, int level,
                        QWidget* parent) {
-    BookWindow book(w.ui(), w.openSet()->db, *w.session(), QStringLiteral("总帐"),
-                    QStringLiteral("zflz"), "zflz", parent);
-    const GeneralLedger g =
-        buildGeneralLedger(w.openSet()->db, w.session()->info, {p, code, code, level, false});
-    if (g.refusal) {
-        w.ui().boxes.info(parent, QString::fromStdString(*g.refusal));
+    GeneralLedgerWindow book(w.ui(), w.openSet()->db, *w.session(), parent);
+    if (auto refusal = book.run({p, code, code, level, false}, false)) {
+        w.ui().boxes.info(parent, QString::fromStdString(*refusal));
         return;
     }
-    book.showBook(generalLedgerData(g.rows), yearText(p), periodText(p));
     book.onOpenRow = [&w, p](BookWindow& shown, int row) {
         openDetailFromGeneral(w, p, shown, row);
     };
@@ -133,8 +135,8 @@ Fill fillDetailLedger(MainWindow& w, const BookConditions& c, BookWindow& book) 
         buildDetailLedger(w.openSet()->db, w.session()->info,
                           {c.period, c.from, c.to, !c.options[0], c.options[1], c.options[2]});
     if (d.refusal) return d.refusal;
-    book.showBook(bookData(d.rows), yearText(c.period), periodText(c.period));
-    book.showFields(bookFields(c.format, true));
+    static_cast<DetailLedgerWindow&>(book).showLedger(d, c.format, yearText(c.period),
+                                                      periodText(c.period));
     book.enableChart(c.period.year);
     logBook(w, "明细账查询:", c.period);
     return std::nullopt;
@@ -146,16 +148,17 @@ Fill fillJournal(MainWindow& w, const BookConditions& c, BookWindow& book) {
     if (j.refusal) return j.refusal;
     const QString account = j.rows.empty() ? QString() : QString::fromStdString(j.rows[0].longName);
     book.showBook(bookData(j.rows), yearText(c.period), periodText(c.period), account);
-    book.showFields(bookFields(c.format == 1 ? 2 : 0, false));
+    book.showFields(detailLedgerFields(c.format == 1 ? 2 : 0, false));
+    // The foreign-currency grid keeps its column widths apart.
+    book.setGridName(c.format == 1 ? QStringLiteral("rjzwb") : QStringLiteral("rjz"));
     logBook(w, "日记账查询:", c.period);
     return std::nullopt;
 }
 
 Fill fillGeneralLedger(MainWindow& w, const BookConditions& c, BookWindow& book) {
-    const GeneralLedger g = buildGeneralLedger(w.openSet()->db, w.session()->info,
-                                               {c.period, c.from, c.to, c.level, c.options[0]});
-    if (g.refusal) return g.refusal;
-    book.showBook(generalLedgerData(g.rows), yearText(c.period), periodText(c.period));
+    auto& general = static_cast<GeneralLedgerWindow&>(book);
+    if (auto refusal = general.run({c.period, c.from, c.to, c.level, c.options[0]}, c.format == 1))
+        return refusal;
     book.onOpenRow = [&w, p = c.period](BookWindow& shown, int row) {
         openDetailFromGeneral(w, p, shown, row);
     };
@@ -167,7 +170,7 @@ Fill fillBalanceTable(MainWindow& w, const BookConditions& c, BookWindow& book) 
     const BalanceTable b = buildBalanceTable(w.openSet()->db, w.session()->info,
                                              {c.period, c.from, c.to, !c.options[0], c.options[1]});
     if (b.refusal) return b.refusal;
-    book.showBook(balanceTableData(b), yearText(c.period), periodText(c.period));
+    static_cast<BalanceTableWindow&>(book).showTable(b, yearText(c.period), periodText(c.period));
     book.enableChart(c.period.year);
     // An account's row opens its general ledger of the same months.
     book.onOpenRow = [&w, p = c.period](BookWindow& shown, int row) {
@@ -196,6 +199,11 @@ Fill fillTAccounts(MainWindow& w, const BookConditions& c, BookWindow& book) {
         tAccountReport(w.openSet()->db, s.setName, p.year, p.firstMonth, c.options[0]);
     book.showBook(tAccountData(r), QString::fromStdString(r.title),
                   QString::fromStdString(r.summary));
+    // The window lists the entries; the print is the page of T-accounts.
+    book.onPrint = [r](GridWindow& shown) {
+        static_cast<BookWindow&>(shown).printTable(tAccountPageData(r), "dzzpage",
+                                                   {{"标题", r.title}, {"借贷", r.summary}});
+    };
     appendOperationLog(w.openSet()->db, s.operatorName, "进入丁字帐");
     return std::nullopt;
 }
@@ -280,7 +288,11 @@ void installBookWindows(MainWindow& main) {
                     "dzz",
                     {.formName = QStringLiteral("TDzzFrm"),
                      .monthRange = false,
-                     .options = {QStringLiteral("包括未记账凭证")}},
+                     .options = {QStringLiteral("包括未记账凭证")},
+                     .yearLabel = QStringLiteral("年份"),
+                     .monthLabel = QStringLiteral("月份"),
+                     .okCaption = QStringLiteral("确定"),
+                     .cancelCaption = QStringLiteral("取消(Esc)")},
                     fillTAccounts});
     });
     main.setHandler(QStringLiteral("科目数量查询"), [](MainWindow& w) {
@@ -292,17 +304,22 @@ void installBookWindows(MainWindow& main) {
                     fillQuantityAccounts});
     });
     main.setHandler(QStringLiteral("明细帐查询"), [](MainWindow& w) {
+        const bool old = oldDetailLayout(w);
         runBook(w, {QStringLiteral("明细帐条件"),
                     QStringLiteral("三栏明细帐"),
-                    QStringLiteral("mxzje"),
-                    "mxz",
-                    {.formName = QStringLiteral("Tmxz1"),
+                    detailLedgerGridName(0, old),
+                    old ? "oldmxz" : "mxz",
+                    {.formName = old ? QStringLiteral("Toldmxz1") : QStringLiteral("Tmxz1"),
                      .accountRange = true,
                      .options = {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示"),
                                  QStringLiteral("不显示下级科目")},
                      .formats = {QStringLiteral("金额式"), QStringLiteral("金额数量式"),
                                  QStringLiteral("外币式")}},
-                    fillDetailLedger});
+                    fillDetailLedger,
+                    [old](MainWindow& m) -> std::unique_ptr<BookWindow> {
+                        return std::make_unique<DetailLedgerWindow>(m.ui(), m.openSet()->db,
+                                                                    *m.session(), old, &m);
+                    }});
     });
     main.setHandler(QStringLiteral("日记帐查询"), [](MainWindow& w) {
         runBook(w,
@@ -324,8 +341,14 @@ void installBookWindows(MainWindow& main) {
                     {.formName = QStringLiteral("Tzflz1"),
                      .accountRange = true,
                      .level = true,
-                     .options = {QStringLiteral("无发生不显示")}},
-                    fillGeneralLedger});
+                     .options = {QStringLiteral("无发生不显示")},
+                     .formats = {QStringLiteral("连续"), QStringLiteral("分页")},
+                     .formatLabel = QStringLiteral("输出方式：")},
+                    fillGeneralLedger,
+                    [](MainWindow& m) -> std::unique_ptr<BookWindow> {
+                        return std::make_unique<GeneralLedgerWindow>(m.ui(), m.openSet()->db,
+                                                                     *m.session(), &m);
+                    }});
     });
     main.setHandler(QStringLiteral("科目余额"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("科目余额条件"),
@@ -335,7 +358,11 @@ void installBookWindows(MainWindow& main) {
                     {.formName = QStringLiteral("Tkmye1"),
                      .accountRange = true,
                      .options = {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示")}},
-                    fillBalanceTable});
+                    fillBalanceTable,
+                    [](MainWindow& m) -> std::unique_ptr<BookWindow> {
+                        return std::make_unique<BalanceTableWindow>(m.ui(), m.openSet()->db,
+                                                                    *m.session(), &m);
+                    }});
     });
     main.setHandler(QStringLiteral("试算平衡表"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("平衡表条件"),

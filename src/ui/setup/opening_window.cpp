@@ -26,6 +26,7 @@
 #include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
 #include "ui/setup/opening_year_dialog.h"
+#include "ui/setup/quantity_dialog.h"
 
 namespace chenglan::ui {
 
@@ -415,7 +416,7 @@ void OpeningModel::rightsChanged() {
 
 OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session, int year,
                              QWidget* parent)
-    : QDialog(parent), ui_(ui), year_(year) {
+    : QDialog(parent), ui_(ui), db_(db), year_(year) {
     setObjectName(QStringLiteral("Tkmqc"));
     setWindowTitle(QStringLiteral("帐务期初数据"));
     try {
@@ -619,10 +620,14 @@ void OpeningWindow::editQuantity() {
     const auto record = currentRecord();
     if (!record) return;
     const OpeningRecord r = set_->records()[*record];
-    OpeningQuantityDialog dialog(ui_.boxes, r.quantity, r.opening, this);
-    if (dialog.exec() != QDialog::Accepted) return;
     try {
-        const Outcome done = set_->setQuantityOpening(r.code, dialog.amount(), dialog.quantity());
+        QuantityDialog dialog(ui_, startOpeningQuantity(db_, r.code, r.quantity, r.opening),
+                              priceDecimals(countxsw_), this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        // "确定(&Y)" takes only an amount in cents.
+        const std::optional<Money> amount = dialog.amount();
+        if (!amount) return;
+        const Outcome done = set_->setQuantityOpening(r.code, *amount, dialog.quantity());
         if (!done.ok) tell(done);
         model_->recordChanged(*record);
     } catch (const std::exception& e) {
@@ -755,64 +760,6 @@ Money ForeignOpeningDialog::credit() const {
 
 void ForeignOpeningDialog::updateOpening() {
     opening_->setText(qs(openingBalance(direction_, yearOpening(), debit(), credit()).toString()));
-}
-
-// ---- OpeningQuantityDialog ----
-
-OpeningQuantityDialog::OpeningQuantityDialog(MessageBoxes& boxes, double quantity, Money amount,
-                                             QWidget* parent)
-    : QDialog(parent), boxes_(boxes) {
-    setWindowTitle(QStringLiteral("数量"));
-    quantity_ = new QLineEdit(quantity == 0 ? QString() : QString::number(quantity, 'g', 15), this);
-    quantity_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,6})?")), quantity_));
-    price_ = new QLineEdit(this);
-    price_->setEnabled(false);
-    amount_ = new QLineEdit(amount.isZero() ? QString() : qs(amount.toString()), this);
-    amount_->setValidator(amountValidator(true, amount_));
-    for (QLineEdit* e : {quantity_, price_, amount_})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("数量:"), quantity_);
-    form->addRow(QStringLiteral("单价:"), price_);
-    form->addRow(QStringLiteral("总价:"), amount_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ok_ = addButton(this, buttons, "确定(&Y)", false);
-    ok_->setDefault(true);
-    auto* cancel = addButton(this, buttons, "取消(ESC)", false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-
-    connect(quantity_, &QLineEdit::textChanged, this, &OpeningQuantityDialog::updatePrice);
-    connect(amount_, &QLineEdit::textChanged, this, &OpeningQuantityDialog::updatePrice);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
-    updatePrice();
-    quantity_->setFocus();
-}
-
-void OpeningQuantityDialog::reject() {
-    const bool typed = quantity_->isModified() || amount_->isModified();
-    // "Saving" here is taking the figures, as the confirm button does.
-    closeDialogAsking(*this, boxes_, typed, [] { return true; });
-}
-
-double OpeningQuantityDialog::quantity() const {
-    return quantity_->text().toDouble();  // "" and "-" read as 0
-}
-
-Money OpeningQuantityDialog::amount() const {
-    return typedAmount(amount_->text()).value_or(Money());
-}
-
-void OpeningQuantityDialog::updatePrice() {
-    const double q = quantity();
-    // The price is only shown: a unit price is a double, the amount stays exact.
-    const double price = q == 0 ? 0 : static_cast<double>(amount().cents()) / 100.0 / q;
-    price_->setText(qs(formatNumber(price, "0.####")));
 }
 
 OpeningWindow* openOpeningBalances(UiContext& ui, Database& db, const Session& session,

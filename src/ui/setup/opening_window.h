@@ -129,6 +129,7 @@ class OpeningWindow : public QDialog {
     void report(const char* tag, const std::exception& e);
 
     UiContext& ui_;
+    Database& db_;
     int year_;
     std::string countxsw_ = "0.00";
     std::optional<OpeningSet> set_;
@@ -173,34 +174,6 @@ class ForeignOpeningDialog : public QDialog {
     QLineEdit* ljjf_;
     QLineEdit* ljdf_;
     QLineEdit* opening_;
-    QPushButton* ok_;
-};
-
-// "数量" in its opening mode: the opening quantity and amount of a quantity
-// account, with the unit price shown as amount ÷ quantity.
-class OpeningQuantityDialog : public QDialog {
-    Q_OBJECT
-  public:
-    OpeningQuantityDialog(MessageBoxes& boxes, double quantity, Money amount,
-                          QWidget* parent = nullptr);
-
-    QLineEdit* quantityEdit() const { return quantity_; }
-    QLineEdit* priceEdit() const { return price_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QPushButton* okButton() const { return ok_; }
-    // As typed; empty = 0.
-    double quantity() const;
-    Money amount() const;
-    // As in the foreign-currency dialog.
-    void reject() override;
-
-  private:
-    void updatePrice();
-
-    MessageBoxes& boxes_;
-    QLineEdit* quantity_;
-    QLineEdit* price_;
-    QLineEdit* amount_;
     QPushButton* ok_;
 };
 

@@ -32,12 +32,14 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     const auto col = static_cast<std::size_t>(index.column());
     if (col >= row.size()) return {};
     const CellKind kind = table_.columns.at(col).kind;
-    const bool number = kind == CellKind::Money || kind == CellKind::Integer || kind == CellKind::Real;
+    const bool number =
+        kind == CellKind::Money || kind == CellKind::Integer || kind == CellKind::Real;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole) return {};
     const std::string format = col < formats_.size() ? formats_[col] : std::string();
-    return QString::fromStdString(format.empty() ? cellText(row[col]) : formatCell(row[col], format));
+    return QString::fromStdString(format.empty() ? cellText(row[col])
+                                                 : formatCell(row[col], format));
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -51,9 +53,9 @@ void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableVi
         const IniFile ini = IniFile::load(home.configFile());
         const int columns = view.model() ? view.model()->columnCount() : 0;
         for (int i = 0; i < columns; ++i)
-            view.setColumnWidth(i, ini.getInt(gridName.toStdString(),
-                                              "Column" + std::to_string(i) + "Width",
-                                              view.columnWidth(i)));
+            view.setColumnWidth(
+                i, ini.getInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
+                              view.columnWidth(i)));
     } catch (const std::exception&) {
         // Widths are a convenience; a broken file leaves the defaults.
     }
@@ -63,9 +65,11 @@ void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QT
     try {
         IniFile ini = IniFile::load(home.configFile());
         const int columns = view.model() ? view.model()->columnCount() : 0;
+        // A hidden column reports no width: its stored one stays.
         for (int i = 0; i < columns; ++i)
-            ini.setInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
-                       view.columnWidth(i));
+            if (!view.isColumnHidden(i))
+                ini.setInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
+                           view.columnWidth(i));
         ini.save(home.configFile());
     } catch (const std::exception&) {
     }
@@ -109,8 +113,42 @@ GridWindow::~GridWindow() = default;
 
 void GridWindow::setTable(DataTable table, std::vector<std::string> formats) {
     const bool first = model_->columnCount() == 0;
+    // A refill with the same columns keeps the widths the user gave them.
+    std::vector<int> widths;
+    if (!first && static_cast<int>(table.columns.size()) == model_->columnCount())
+        for (int i = 0; i < model_->columnCount(); ++i)
+            widths.push_back(view_->isColumnHidden(i) ? -1 : view_->columnWidth(i));
     model_->setTable(std::move(table), std::move(formats));
     if (first) loadColumnWidths(ui_.home, gridName_, *view_);
+    for (int i = 0; i < static_cast<int>(widths.size()); ++i)
+        if (widths[static_cast<std::size_t>(i)] > 0)
+            view_->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+}
+
+void GridWindow::setGridName(const QString& gridName) {
+    if (gridName == gridName_) return;
+    if (model_->columnCount() > 0) saveColumnWidths(ui_.home, gridName_, *view_);
+    gridName_ = gridName;
+    if (model_->columnCount() > 0) loadColumnWidths(ui_.home, gridName_, *view_);
+}
+
+DataTable GridWindow::visibleTable() const {
+    const DataTable& all = model_->table();
+    std::vector<std::size_t> columns;
+    DataTable t;
+    for (std::size_t c = 0; c < all.columns.size(); ++c)
+        if (!view_->isColumnHidden(static_cast<int>(c))) {
+            columns.push_back(c);
+            t.columns.push_back(all.columns[c]);
+        }
+    for (std::size_t r = 0; r < all.rows.size(); ++r) {
+        if (view_->isRowHidden(static_cast<int>(r))) continue;
+        std::vector<Cell> cells;
+        cells.reserve(columns.size());
+        for (std::size_t c : columns) cells.push_back(all.rows[r][c]);
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
 }
 
 void GridWindow::setExportTitles(QString title, QStringList subtitles) {
@@ -122,12 +160,12 @@ void GridWindow::exportToSpreadsheet() {
     GridExport options;
     options.title = exportTitle_.toStdString();
     for (const QString& s : exportSubtitles_) options.subtitles.push_back(s.toStdString());
-    // Column widths follow the grid: about 7 pixels per character.
+    // What the grid shows, its column widths at about 7 pixels per character.
     for (int i = 0; i < model_->columnCount(); ++i)
-        options.columnWidths.push_back(view_->columnWidth(i) / 7.0);
+        if (!view_->isColumnHidden(i)) options.columnWidths.push_back(view_->columnWidth(i) / 7.0);
     const auto file = gridExportFile(ui_.home.folder());
     try {
-        writeGridXlsx(file, model_->table(), options);
+        writeGridXlsx(file, visibleTable(), options);
     } catch (const std::exception&) {
         return;  // an export that fails ends silently
     }

@@ -23,7 +23,7 @@ namespace chenglan::ui {
 // A DataTable shown in a view; amounts right-aligned with their display format.
 class DataTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DataTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     void setTable(DataTable table, std::vector<std::string> formats = {});
     const DataTable& table() const { return table_; }
@@ -33,7 +33,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-private:
+  private:
     DataTable table_;
     std::vector<std::string> formats_;
 };
@@ -45,7 +45,7 @@ void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QT
 
 class GridWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     GridWindow(UiContext& ui, const QString& caption, const QString& gridName,
                QWidget* parent = nullptr);
     ~GridWindow() override;
@@ -55,6 +55,14 @@ public:
     QTableView* view() const { return view_; }
     DataTableModel* model() const { return model_; }
     QHBoxLayout* buttonRow() const { return buttons_; }
+
+    // Another Config.ini section for the column widths (a book whose format
+    // changes its columns): the widths so far go to the old section, the new
+    // one's are loaded.
+    void setGridName(const QString& gridName);
+    const QString& gridName() const { return gridName_; }
+    // The rows and columns the grid shows, as the export and prints take them.
+    DataTable visibleTable() const;
 
     // The spreadsheet export's title and row-2 texts.
     void setExportTitles(QString title, QStringList subtitles);
@@ -66,11 +74,11 @@ public:
     QPushButton* printButton() const { return print_; }
     QPushButton* exportButton() const { return export_; }
 
-protected:
+  protected:
     void done(int result) override;
     UiContext& ui_;
 
-private:
+  private:
     QString gridName_;
     QString exportTitle_;
     QStringList exportSubtitles_;

@@ -26,10 +26,10 @@ std::string readEntry(zip_t* archive, const char* name) {
     return data;
 }
 
-pugi::xml_document parse(zip_t* archive, const char* name, bool required = true) {
+pugi::xml_document parse(zip_t* archive, const std::string& name, bool required = true) {
     pugi::xml_document document;
-    if (!required && zip_name_locate(archive, name, 0) < 0) return document;
-    const std::string data = readEntry(archive, name);
+    if (!required && zip_name_locate(archive, name.c_str(), 0) < 0) return document;
+    const std::string data = readEntry(archive, name.c_str());
     if (!document.load_buffer(data.data(), data.size()))
         throw std::runtime_error(std::string("bad XML in ") + name);
     return document;
@@ -113,13 +113,26 @@ XlsxCell XlsxSheet::cell(const std::string& ref) const {
     return it != cells.end() ? it->second : XlsxCell{};
 }
 
-XlsxSheet readXlsxSheet(const std::filesystem::path& file) {
+int xlsxSheetCount(const std::filesystem::path& file) {
+    int error = 0;
+    Archive archive(zip_open(file.string().c_str(), ZIP_RDONLY, &error), &zip_discard);
+    if (!archive) throw std::runtime_error("cannot open " + file.string());
+    const auto workbook = parse(archive.get(), "xl/workbook.xml");
+    int count = 0;
+    for ([[maybe_unused]] pugi::xml_node s :
+         workbook.child("workbook").child("sheets").children("sheet"))
+        ++count;
+    return count;
+}
+
+XlsxSheet readXlsxSheet(const std::filesystem::path& file, int number) {
     int error = 0;
     Archive archive(zip_open(file.string().c_str(), ZIP_RDONLY, &error), &zip_discard);
     if (!archive) throw std::runtime_error("cannot open " + file.string());
 
     const auto workbook = parse(archive.get(), "xl/workbook.xml");
-    const auto sheetXml = parse(archive.get(), "xl/worksheets/sheet1.xml");
+    const auto sheetXml =
+        parse(archive.get(), "xl/worksheets/sheet" + std::to_string(number) + ".xml");
     const auto stylesXml = parse(archive.get(), "xl/styles.xml");
     const auto stringsXml = parse(archive.get(), "xl/sharedStrings.xml", false);
 
@@ -129,8 +142,9 @@ XlsxSheet readXlsxSheet(const std::filesystem::path& file) {
     const std::vector<Style> styles = readStyles(stylesXml);
 
     XlsxSheet sheet;
-    sheet.name =
-        workbook.child("workbook").child("sheets").child("sheet").attribute("name").value();
+    pugi::xml_node listed = workbook.child("workbook").child("sheets").child("sheet");
+    for (int i = 1; i < number && listed; ++i) listed = listed.next_sibling("sheet");
+    sheet.name = listed.attribute("name").value();
     const pugi::xml_node root = sheetXml.child("worksheet");
     for (pugi::xml_node col : root.child("cols").children("col"))
         for (int c = col.attribute("min").as_int(); c <= col.attribute("max").as_int(); ++c)

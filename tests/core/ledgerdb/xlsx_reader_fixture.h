@@ -42,7 +42,10 @@ struct XlsxSheet {
     std::string text(const std::string& ref) const { return cell(ref).text; }
 };
 
+// The `number`-th sheet (from 1) of a workbook written by this program.
 // Throws std::runtime_error when the file or one of its parts cannot be read.
-XlsxSheet readXlsxSheet(const std::filesystem::path& file);
+XlsxSheet readXlsxSheet(const std::filesystem::path& file, int number = 1);
+// How many sheets the workbook lists.
+int xlsxSheetCount(const std::filesystem::path& file);
 
 }  // namespace chenglan::testing

@@ -98,6 +98,9 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     resultSets["dzz"] = [&] {
         return tAccountData(tAccountReport(db(), "甲", 2026, 3, true));  // the stored voucher
     };
+    resultSets["dzzpage"] = [&] {
+        return tAccountPageData(tAccountReport(db(), "甲", 2026, 3, true));
+    };
     resultSets["kmsl"] = [&] {
         db().execute("UPDATE accountcount SET yl4 = 1 WHERE itembm = '1403'");
         return quantityAccountData(quantityAccounts(db(), march.year));

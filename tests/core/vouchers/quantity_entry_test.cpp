@@ -68,6 +68,23 @@ TEST_F(QuantityEntryTest, WithoutFiguresTheQuantityStartsAtOneAndNoPriceIsPropos
     EXPECT_EQ(quantityAmount(s, 3, 2.5), Money::parseOrThrow("7.50"));
 }
 
+TEST_F(QuantityEntryTest, TheOpeningShowsItsFiguresAndProposesNothingFromTheBalance) {
+    const QuantityStart opening = startOpeningQuantity(db(), "1403", 3, Money::fromCents(1000));
+    EXPECT_TRUE(opening.opening);
+    EXPECT_EQ(opening.unit, "件");
+    EXPECT_EQ(opening.quantityText, "3");
+    EXPECT_EQ(opening.amountText, "10.00");
+    EXPECT_EQ(opening.priceText, "3.3333");  // to four decimals
+    EXPECT_FALSE(opening.balance);
+    // Price times quantity, also for a quantity equal to the stock on hand.
+    EXPECT_EQ(quantityAmount(opening, 3, 3.3333), Money::parseOrThrow("10.00"));
+    EXPECT_EQ(quantityAmount(opening, 6, 3.3333), Money::parseOrThrow("20.00"));
+    const QuantityStart none = startOpeningQuantity(db(), "1403", 0, Money());
+    EXPECT_EQ(none.priceText, "0");
+    EXPECT_EQ(none.quantityText, "");
+    EXPECT_EQ(none.amountText, "");
+}
+
 TEST(PriceFormat, DecimalsComeFromTheSetting) {
     for (auto [format, decimals] : {std::pair{"0", 0},
                                     {"0.", 2},

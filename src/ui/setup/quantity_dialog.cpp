@@ -1,4 +1,4 @@
-#include "ui/vouchers/quantity_dialog.h"
+#include "ui/setup/quantity_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -40,7 +40,7 @@ QuantityDialog::QuantityDialog(UiContext& ui, QuantityStart start, int priceDeci
                                     ? QStringLiteral("\\d{0,15}(\\.\\d{0,%1})?").arg(decimals_)
                                     : QStringLiteral("\\d{0,15}");
     price_->setValidator(new QRegularExpressionValidator(QRegularExpression(priceDigits), price_));
-    amount_ = new QLineEdit(this);
+    amount_ = new QLineEdit(qs(start_.amountText), this);
     amount_->setValidator(new QRegularExpressionValidator(signedNumber, amount_));
 
     auto* priceRow = new QHBoxLayout;
@@ -65,7 +65,8 @@ QuantityDialog::QuantityDialog(UiContext& ui, QuantityStart start, int priceDeci
     connect(quantity_, &QLineEdit::returnPressed, amount_, [this] { amount_->setFocus(); });
     connect(ok, &QPushButton::clicked, this, &QuantityDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
-    quantityChanged();
+    // An opening shows its stored amount; a voucher line takes the proposal's.
+    if (!start_.opening) quantityChanged();
     shown_ = quantity_->text() + '\n' + amount_->text();
     quantity_->setFocus();
     quantity_->selectAll();
