@@ -51,8 +51,10 @@ TEST_F(AccountFiguresKeywords, EachKeywordMatchesTheFiguresWorkedOutByHand) {
         {"1002", "下级科目期末借方余额", 1, 3, yuan(800)},
         {"1002", "下级科目期末贷方余额", 1, 3, yuan(30)},  // the overdrawn account
         {"1002002", "期末余额", 1, 3, yuan(-30)},
-        {"9999", "期末余额", 1, 3, Money{}},  // no figures row
-        {"1001", "余额", 1, 3, Money{}},      // no such keyword
+        {"9999", "期末余额", 1, 3, Money{}},   // no figures row
+        {"5", "本年损益结转", 1, 3, Money{}},  // no row: nothing carried, whatever lies below
+        {"5", "下级科目期末借方余额", 1, 3, Money{}},
+        {"1001", "余额", 1, 3, Money{}},  // no such keyword
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.value(c.code, 2026, c.first, c.keyword, c.last), c.expected)
@@ -219,6 +221,7 @@ TEST_F(StatementFill, ASheetTooLargeToShowIsRefusedForShowingOnly) {
 class StatementList : public testing::TempHomeWithSet {};
 
 TEST_F(StatementList, NewRenameAndDeleteCheckEveryField) {
+    db().exec("DELETE FROM bbmc");  // a new set lists the shipped statements; set them aside
     EXPECT_EQ(createStatement(db(), folder_, "", "x").message, "请输入报表编码。");
     EXPECT_EQ(createStatement(db(), folder_, "bs", "").message, "请输入报表名称。");
     for (const char* bad : {"../x", "a b", "a/b", "表1", "a.b", "a\\b"})
