@@ -39,7 +39,8 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "column",      "rename",
                                              "to-account",  "from-account",
                                              "summary",     "from-amount",
-                                             "to-amount"};
+                                             "to-amount",   "item",
+                                             "period"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -69,6 +70,8 @@ constexpr const char* kUsage =
     "  phrase list|add|update|delete    the summary phrases\n"
     "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
+    "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
+    "                                   statement figures (cashflow --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
     "                                   difference)\n"
@@ -183,6 +186,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
+        if (words[0] == "cashflow") return cashflowCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {
