@@ -185,6 +185,7 @@ SplitClosed closeCashFlowSplit(Database& db, const VoucherKey& key,
         report(onError, kSplitErrorTag + e.engineMessage());
         r.outcome = Outcome::failure(e.engineMessage());
         r.written = false;
+        r.logged = true;
     }
     return r;
 }

@@ -74,6 +74,7 @@ struct SplitClosed {
     bool closes = true;    // false: the question was answered No, the sheet stays
     bool written = false;  // the rows and the mark are stored
     int mark = 0;          // the xjllcf written
+    bool logged = false;   // a database failure, reported to the error sink
 };
 // Closing the sheet of `key` with `rows` (rows of codes not in the sheet, or
 // codes given twice, are refused). A voucher above 0 is checked (S vs V,
