@@ -14,6 +14,7 @@
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
+#include "ui/periodend/cash_flow_windows.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installBookWindows(window);
     chenglan::ui::installCarryForwardWindows(window);
     chenglan::ui::installStatementWindows(window);
+    chenglan::ui::installCashFlowWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

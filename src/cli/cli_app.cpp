@@ -41,7 +41,8 @@ const std::set<std::string> kValueOptions = {"home",        "format",
                                              "to-account",  "from-account",
                                              "summary",     "from-amount",
                                              "to-amount",   "mode",
-                                             "pair",        "period"};
+                                             "pair",        "period",
+                                             "item"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -75,6 +76,8 @@ constexpr const char* kUsage =
     "                                   the profit-and-loss carry-forward voucher\n"
     "  statement list|new|rename|delete|fill|show   the financial statements (statement --help)\n"
     "  formula check|eval TEXT          the statement formula gate and evaluator\n"
+    "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
+    "                                   statement figures (cashflow --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
     "                                   difference)\n"
@@ -192,6 +195,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);
+        if (words[0] == "cashflow") return cashflowCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {

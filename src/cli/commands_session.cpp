@@ -92,6 +92,8 @@ constexpr CommandRight kCommandRights[] = {
     {"book", "trial", "试算平衡表"},
     {"book", "taccount", "丁字账"},
     {"book", "quantity", "科目数量查询"},
+    {"cashflow", "code", "现金流量代码设置"},
+    {"cashflow", "*", "现金流量拆分"},
     {"verify", "*", "数据校验"},
     {"statement", "*", "会计报表管理"},
     {"formula", "*", "会计报表管理"},

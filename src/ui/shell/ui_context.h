@@ -11,6 +11,11 @@
 
 class QWidget;
 
+namespace chenglan {
+class Database;
+struct VoucherDraft;
+}  // namespace chenglan
+
 namespace chenglan::ui {
 
 struct UiContext {
@@ -23,6 +28,10 @@ struct UiContext {
     // Opens an exported file with the desktop's default application; tests
     // and headless runs replace it.
     std::function<void(const QString& path)> openFile;
+    // "拆分&C" of the voucher window: checks the voucher and opens its
+    // cash-flow split; true when the split was shown. Set by the cash-flow
+    // windows, which build on the voucher windows.
+    std::function<bool(QWidget* parent, Database& db, VoucherDraft& draft)> splitCashFlow = {};
 
     ErrorSink errorSink(QWidget* parent) {
         return [this, parent](const std::string& t) {

@@ -191,7 +191,7 @@ void VoucherWindow::buildButtons(QLayout* into) {
         {"删行", "删除凭证分录", [this] { deleteLineAction(); }},
         {"对调&T", "借方、贷方金额对调", [this] { swapAction(); }},
         {"平衡&B", "平衡金额", [this] { balanceAction(); }},
-        {"拆分&C", "现金流量拆分", nullptr},
+        {"拆分&C", "现金流量拆分", [this] { splitCashFlow(); }},
         {"删除&D", "删除当前凭证", [this] { remove(); }},
         {"新增&A", "增加新凭证", [this] { newVoucher(); }},
         {"保存&S", "", [this] { save(); }},
@@ -208,10 +208,7 @@ void VoucherWindow::buildButtons(QLayout* into) {
         // Seventeen buttons fit one row only at the width of their captions.
         b->setMinimumWidth(0);
         b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
-        if (d.run)
-            connect(b, &QPushButton::clicked, this, d.run);
-        else
-            b->setEnabled(false);  // the cash-flow split comes with its own window
+        connect(b, &QPushButton::clicked, this, d.run);
         if (QString::fromUtf8(d.caption) == QStringLiteral("复核(&F)")) review_ = b;
         if (QString::fromUtf8(d.caption) == QStringLiteral("复制")) copy_ = b;
     }
@@ -839,6 +836,15 @@ void VoucherWindow::print() {
     PrintWindow(ui_.boxes, ui_.errorSink(this), db_, std::move(request), ui_.home.tempFolder(),
                 this)
         .exec();
+}
+
+void VoucherWindow::splitCashFlow() {
+    grid_->commitPendingEdit();
+    if (!ui_.splitCashFlow) return;
+    const bool shown = ui_.splitCashFlow(this, db_, draft_);
+    showDraft();  // lines without account are gone
+    // The split marks the voucher's lines: show them as stored now.
+    if (shown && draft_.savedKey) openStored(*draft_.savedKey, draft_.mode);
 }
 
 void VoucherWindow::calculator() {

@@ -102,6 +102,8 @@ class VoucherWindow : public QDialog {
     // A line tool on the line under the cursor, after the cell being edited is taken in.
     void onCurrentLine(const std::function<void(int)>& tool);
     void print();
+    // "拆分&C": the cash-flow split of the saved voucher.
+    void splitCashFlow();
     void calculator();
     bool pastLastLine();
     bool mayLeave();
