@@ -69,6 +69,8 @@ constexpr const char* kUsage =
     "  phrase list|add|update|delete    the summary phrases\n"
     "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
+    "  period list | close [--yes|--no] | reopen --yes   month-end closing and reverse\n"
+    "                                   closing of the session's month (period --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
     "                                   difference)\n"
@@ -183,6 +185,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
+        if (words[0] == "period") return periodCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {

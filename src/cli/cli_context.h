@@ -107,6 +107,8 @@ int voucherRenumberCommand(Context& ctx);
 int phraseCommand(Context& ctx, const std::string& sub);
 // book journal|detail|general|balance|multi|summary|trial|t-account|quantity
 int bookCommand(Context& ctx, const std::string& sub);
+// period list|close|reopen: month-end closing and reverse closing
+int periodCommand(Context& ctx, const std::string& sub);
 // layout list|export|import|delete: the print layouts of one window (--source)
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact

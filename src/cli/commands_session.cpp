@@ -92,6 +92,9 @@ constexpr CommandRight kCommandRights[] = {
     {"book", "taccount", "丁字账"},
     {"book", "quantity", "科目数量查询"},
     {"verify", "*", "数据校验"},
+    {"period", "list", "月末结帐"},
+    {"period", "close", "月末结帐"},
+    {"period", "reopen", "反结帐"},
 };
 
 }  // namespace
