@@ -12,6 +12,7 @@
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
 #include "ui/books/book_windows.h"
+#include "ui/periodend/closing_dialogs.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installSetupWindows(window);
     chenglan::ui::installVoucherWindows(window);
     chenglan::ui::installBookWindows(window);
+    chenglan::ui::installClosingWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())
