@@ -20,13 +20,20 @@ std::map<std::string, ChartEntry, std::less<>> readChart(Database& db) {
     return out;
 }
 
-// The year's posted quantities in (debit, yl4) and out (credit, yl5) per account.
+// The year's posted quantities in (debit, yl4) and out (credit, yl5) per
+// account, in one grouped query. Only accounts that keep quantities, or whose
+// quantity balance posting has moved away from the opening, can have a net
+// quantity; reading just their lines through the account index keeps the
+// year-end from reading every line of the year.
 std::map<std::string, std::pair<double, double>, std::less<>> postedQuantities(Database& db,
                                                                                int year) {
     std::map<std::string, std::pair<double, double>, std::less<>> out;
     Statement st = db.prepare(
         "SELECT itembm, COALESCE(SUM(yl4), 0), COALESCE(SUM(yl5), 0) FROM account "
-        "WHERE kjnf = ? AND jzbz = 1 GROUP BY itembm");
+        "WHERE itembm IN (SELECT itembm FROM iteminfo WHERE yl4 = 1 UNION "
+        "SELECT itembm FROM accountcount WHERE kjnf = ?1 AND (yl4 = 1 OR "
+        "COALESCE(yl5, 0) <> COALESCE(CAST(yl3 AS REAL), 0))) "
+        "AND kjnf = ?1 AND jzbz = 1 GROUP BY itembm");
     st.bind(1, year);
     while (st.step()) out[st.text(0)] = {st.real(1), st.real(2)};
     return out;

@@ -191,6 +191,8 @@ class YearEnd : public ClosingTest {
                  .quantityOut = l.out});
             if (!l.auxColumn.empty()) tagLastLine(l.auxColumn, l.auxCode);
         }
+        // Goods without the quantity mark: posting still moved their quantity balance.
+        db().exec("UPDATE accountcount SET yl5 = 4 WHERE kjnf = 2026 AND itembm = '1405'");
         closeMonthsBefore(12);
     }
 
@@ -224,6 +226,8 @@ class YearEnd : public ClosingTest {
         {1, 1, "1001", 0, 30000},
         {3, 1, "1403001", 20000, 0, 0, 10},
         {3, 1, "1001", 0, 20000},
+        {5, 1, "1405", 3000, 0, 0, 4},
+        {5, 1, "1001", 0, 3000},
         {6, 1, "1403002", 15000, 0, 0, 5},
         {6, 1, "1002001", 0, 15000, 2000},
         {8, 1, "1001", 4000},
@@ -258,8 +262,8 @@ TEST_F(YearEnd, TheNewYearOpensWithTheClosingBalancesQuantitiesAndAuxiliaryOpeni
         const char* code;
         bool debit;
     } accounts[] = {{"1001", true},  {"1002", true},    {"1002001", true}, {"1122", true},
-                    {"1403", true},  {"1403001", true}, {"1403002", true}, {"2241", false},
-                    {"3001", false}, {"3103", false},   {"5001", false}};
+                    {"1403", true},  {"1403001", true}, {"1403002", true}, {"1405", true},
+                    {"2241", false}, {"3001", false},   {"3103", false},   {"5001", false}};
     for (const Expect& a : accounts) {
         SCOPED_TRACE(a.code);
         Statement st = db().prepare(
@@ -275,19 +279,24 @@ TEST_F(YearEnd, TheNewYearOpensWithTheClosingBalancesQuantitiesAndAuxiliaryOpeni
     // Quantities: each material's opening and moves; the summary account the
     // sum of its children, though no line names it.
     const double steel = expectedQuantity("1403001", 8), wood = expectedQuantity("1403002", 1.5);
-    const std::map<std::string, double> quantities = {
-        {"1403001", steel}, {"1403002", wood}, {"1403", steel + wood}};
-    for (const auto& [code, q] : quantities) {
+    const std::map<std::string, std::pair<double, int>> quantities = {
+        {"1403001", {steel, 1}},
+        {"1403002", {wood, 1}},
+        {"1403", {steel + wood, 1}},
+        {"1405", {expectedQuantity("1405", 0), 0}}};
+    for (const auto& [code, expected] : quantities) {
+        const auto [q, flag] = expected;
         SCOPED_TRACE(code);
         Statement st =
             db().prepare("SELECT yl3, yl4, yl5 FROM accountcount WHERE kjnf = 2027 AND itembm = ?");
         st.bind(1, code);
         ASSERT_TRUE(st.step());
         EXPECT_DOUBLE_EQ(std::stod(st.text(0)), q);
-        EXPECT_EQ(st.integer(1), 1);
+        EXPECT_EQ(st.integer(1), flag);
         EXPECT_DOUBLE_EQ(st.real(2), q);
     }
     EXPECT_DOUBLE_EQ(steel + wood, 22.5);
+    EXPECT_DOUBLE_EQ(expectedQuantity("1405", 0), 4);
 
     // Each code keeps its own balance: the parent partner 01 is not the sum
     // of itself and 0101.
