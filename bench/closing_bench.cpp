@@ -5,7 +5,8 @@
 // of 2026, so 1,000,000 vouchers (CHENGLAN_BENCH_VOUCHERS) make one year of
 // about 83,000 vouchers a month. The year is then marked posted and its
 // accountcount figures are summed in one pass (posting itself is measured by
-// posting_bench). The generated vouchers leave profit-and-loss balances, so
+// posting_bench). November and December are closed, the months with data
+// whatever the size. The generated vouchers leave profit-and-loss balances, so
 // the closing answers Yes to that question and runs as a set whose code does
 // not ask for even profit-and-loss totals.
 
@@ -34,6 +35,9 @@ struct PostedYear {
             "UPDATE account SET pzbh = pzbh + (((kjnf - 2026) * 12 + kjyf - 1) % 3) * ?1, "
             "kjyf = ((kjnf - 2026) * 12 + kjyf - 1) / 3 + 1, kjnf = 2026, fhbz = 1, jzbz = 1",
             kGeneratedPerMonth);
+        // A smaller run ends in December all the same, so that the year-end
+        // closing has a full month to check.
+        db.execute("UPDATE account SET kjyf = kjyf + 12 - (SELECT MAX(kjyf) FROM account)");
         lines = db.queryInt("SELECT count(*) FROM account").value_or(0);
         const CodeStructure codes = CodeStructure::read(db);
         // Each line's account and all its ancestors carry the month's totals.
@@ -94,7 +98,7 @@ void closeBenchMonth(benchmark::State& state, int month) {
 }
 
 void BM_CloseMonth(benchmark::State& state) {
-    closeBenchMonth(state, 6);
+    closeBenchMonth(state, 11);
 }
 BENCHMARK(BM_CloseMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
