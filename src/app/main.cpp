@@ -15,6 +15,7 @@
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
 #include "ui/periodend/cash_flow_windows.h"
+#include "ui/periodend/closing_dialogs.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installCarryForwardWindows(window);
     chenglan::ui::installStatementWindows(window);
     chenglan::ui::installCashFlowWindows(window);
+    chenglan::ui::installClosingWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

@@ -78,6 +78,8 @@ constexpr const char* kUsage =
     "  formula check|eval TEXT          the statement formula gate and evaluator\n"
     "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
     "                                   statement figures (cashflow --help)\n"
+    "  period list | close [--yes|--no] | reopen --yes   month-end closing and reverse\n"
+    "                                   closing of the session's month (period --help)\n"
     "  words AMOUNT [--plain]           an amount in Chinese capital numerals\n"
     "  verify [--year Y] [--repair]     check accountcount and the vouchers (exit 1 on a\n"
     "                                   difference)\n"
@@ -196,6 +198,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);
         if (words[0] == "cashflow") return cashflowCommand(ctx, sub);
+        if (words[0] == "period") return periodCommand(ctx, sub);
         if (words[0] == "words") return wordsCommand(ctx);
         if (words[0] == "verify") return verifyCommand(ctx);
         if (words[0] == "help") {

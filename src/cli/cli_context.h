@@ -109,6 +109,8 @@ int phraseCommand(Context& ctx, const std::string& sub);
 int bookCommand(Context& ctx, const std::string& sub);
 // cashflow code|pending|split|show|value: cash-flow codes, splits and figures
 int cashflowCommand(Context& ctx, const std::string& sub);
+// period list|close|reopen: month-end closing and reverse closing
+int periodCommand(Context& ctx, const std::string& sub);
 // layout list|export|import|delete: the print layouts of one window (--source)
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact

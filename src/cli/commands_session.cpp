@@ -97,6 +97,9 @@ constexpr CommandRight kCommandRights[] = {
     {"verify", "*", "数据校验"},
     {"statement", "*", "会计报表管理"},
     {"formula", "*", "会计报表管理"},
+    {"period", "list", "月末结帐"},
+    {"period", "close", "月末结帐"},
+    {"period", "reopen", "反结帐"},
 };
 
 }  // namespace

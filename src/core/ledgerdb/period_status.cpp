@@ -12,22 +12,30 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(first, last - first + 1));
 }
 
+// One row per year and month: changed when it exists, else added.
+void writeMark(Database& db, const std::string& y, const std::string& m, int value) {
+    Statement find = db.prepare("SELECT idCode FROM ylTable WHERE yl7 = 1 AND yl1 = ? AND yl2 = ?");
+    find.bindAll(y, m);
+    if (find.step())
+        db.execute("UPDATE ylTable SET yl5 = ? WHERE idCode = ?", value, find.int64(0));
+    else
+        db.execute("INSERT INTO ylTable(yl1, yl2, yl5, yl7) VALUES (?, ?, ?, 1)", y, m, value);
+}
+
 }  // namespace
 
 bool setYJstatus(Database& db, std::string_view year, std::string_view month, MonthMode mode,
                  const ErrorSink& onError) {
     const std::string y = trim(year), m = trim(month);
     try {
+        if (mode != MonthMode::Ask) {
+            writeMark(db, y, m, static_cast<int>(mode));
+            return false;
+        }
         Statement find =
-            db.prepare("SELECT idCode, yl5 FROM ylTable WHERE yl7 = 1 AND yl1 = ? AND yl2 = ?");
+            db.prepare("SELECT yl5 FROM ylTable WHERE yl7 = 1 AND yl1 = ? AND yl2 = ?");
         find.bindAll(y, m);
-        const bool exists = find.step();
-        if (mode == MonthMode::Ask) return exists && find.int64(1) == 1;
-        const int value = static_cast<int>(mode);
-        if (exists)
-            db.execute("UPDATE ylTable SET yl5 = ? WHERE idCode = ?", value, find.int64(0));
-        else
-            db.execute("INSERT INTO ylTable(yl1, yl2, yl5, yl7) VALUES (?, ?, ?, 1)", y, m, value);
+        return find.step() && find.int64(0) == 1;
     } catch (const DbError& e) {
         report(onError, "setYJstatus--" + e.engineMessage());
     }
@@ -36,6 +44,10 @@ bool setYJstatus(Database& db, std::string_view year, std::string_view month, Mo
 
 bool isMonthClosed(Database& db, int year, int month, const ErrorSink& onError) {
     return setYJstatus(db, std::to_string(year), std::to_string(month), MonthMode::Ask, onError);
+}
+
+void writeMonthStatus(Database& db, int year, int month, bool closed) {
+    writeMark(db, std::to_string(year), std::to_string(month), closed ? 1 : 0);
 }
 
 void setMonthStatus(Database& db, int year, int month, bool closed, const ErrorSink& onError) {

@@ -23,6 +23,10 @@ bool setYJstatus(Database& db, std::string_view year, std::string_view month, Mo
                  const ErrorSink& onError = {});
 
 bool isMonthClosed(Database& db, int year, int month, const ErrorSink& onError = {});
+// The writer behind setYJstatus for callers that write the mark inside their
+// own transaction: a database error is raised, not swallowed, so that the
+// caller can roll back everything it wrote with it.
+void writeMonthStatus(Database& db, int year, int month, bool closed);
 void setMonthStatus(Database& db, int year, int month, bool closed, const ErrorSink& onError = {});
 
 // The oldest open month (by row order) other than the current one, as the
