@@ -66,13 +66,9 @@ FillPeriod periodOf(Context& ctx, const Session& s) {
     return *p;
 }
 
-// XJ values: connected to the cash-flow work sheet
-Money noCashFlow(std::string_view, int, int, std::string_view, int) {
-    return {};
-}
-
 CallSources sourcesOf(LoggedIn& li, AccountFigures& figures, const FillPeriod& p) {
-    return {li.set.entry.name, p, accountFigureSource(figures), noCashFlow};
+    return {li.set.entry.name, p, accountFigureSource(figures),
+            cashFlowFigureSource(li.set.db)};
 }
 
 int list(Context& ctx) {

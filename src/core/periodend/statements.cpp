@@ -8,6 +8,7 @@
 #include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/xlsx_support.h"
 #include "core/periodend/account_figures.h"
+#include "core/periodend/cash_flow_value.h"
 #include "core/periodend/xlsx_workbook.h"
 #include "core/shell/operation_log.h"
 
@@ -175,6 +176,13 @@ Outcome deleteStatement(Database& db, const std::string& code, const Asker& ask)
 FigureSource accountFigureSource(AccountFigures& figures) {
     return [&figures](std::string_view code, int year, int first, std::string_view keyword,
                       int last) { return figures.value(code, year, first, keyword, last); };
+}
+
+FigureSource cashFlowFigureSource(Database& db, const ErrorSink& onError) {
+    return [&db, onError](std::string_view code, int year, int first, std::string_view keyword,
+                          int last) {
+        return cashFlowResult(db, code, year, first, keyword, last, onError);
+    };
 }
 
 namespace {

@@ -46,6 +46,8 @@ Outcome deleteStatement(Database& db, const std::string& code, const Asker& ask)
 
 // ZW figures read through an account-figures reader.
 FigureSource accountFigureSource(AccountFigures& figures);
+// The XJ figures: the cash-flow splits of the vouchers.
+FigureSource cashFlowFigureSource(Database& db, const ErrorSink& onError = {});
 
 // Fills the period's sheet and saves the workbook; success logs
 // "账转表完成:" + path and carries "帐转表完成     ". On any refusal the

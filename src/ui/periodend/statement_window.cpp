@@ -33,8 +33,7 @@ StatementWindow::StatementWindow(UiContext& ui, Database& db, const Session& ses
     setWindowTitle(QStringLiteral("报表管理"));
     lastPeriod_ =
         *fillPeriod(session.info.currentYear, std::to_string(session.info.currentMonth) + "月");
-    // XJ values: connected to the cash-flow work sheet
-    cashFlow = [](std::string_view, int, int, std::string_view, int) { return Money{}; };
+    cashFlow = cashFlowFigureSource(db_);
 
     auto* buttons = new QVBoxLayout;
     connect(addButton(this, buttons, "帐转表&Z", false), &QPushButton::clicked, this,
