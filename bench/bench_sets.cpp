@@ -83,6 +83,7 @@ BigSet& postedYear() {
             "kjyf = ((kjnf - 2026) * 12 + kjyf - 1) / 3 + 1, kjnf = 2026, "
             "fhbz = 1, fh = '复核员', jzbz = 1, jz = '记帐员'",
             kGeneratedPerMonth);
+        db.exec("UPDATE account SET kjyf = kjyf + 12 - (SELECT MAX(kjyf) FROM account)");
         db.exec("UPDATE account SET rq = printf('2026-%02d-15', kjyf)");
         db.exec("UPDATE ztxx SET kjyf = 12");
         const auto r = repairBooks(db, administratorId(db).value_or(1), "管理员", 2026,

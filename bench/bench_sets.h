@@ -36,9 +36,10 @@ BigSet& bigSet();
 
 // The big set as one posted year: every three generated months (the
 // generator's months stop at 27,778 vouchers) folded into one month of 2026,
-// numbered on, so 1,000,000 vouchers make twelve months of about 83,000; all
-// lines reviewed and posted, the account figures computed from them, and the
-// accounting period moved to December. Built once per run.
+// numbered on, so 1,000,000 vouchers make twelve months of about 83,000; a
+// smaller run is moved to end in December all the same. All lines reviewed
+// and posted, the account figures computed from them, and the accounting
+// period moved to December. Built once per run.
 BigSet& postedYear();
 
 }  // namespace chenglan::bench

@@ -1,54 +1,23 @@
-// Building the carry-forward voucher of the last month of a posted year.
-//
-// As in the posting benchmark, every three generated months are folded into
-// one, so 1,000,000 generated vouchers (CHENGLAN_BENCH_VOUCHERS) make a year
-// of twelve months of about 83,000 vouchers. The generator's accounts stop
-// short of class 5, so the last quarter of the accounts it uses are renamed
-// to profit-and-loss detail accounts before every month is posted.
+// Building the carry-forward voucher of the last month of the posted year
+// of bench_sets.h (CHENGLAN_BENCH_VOUCHERS=1000000 gives the year of
+// twelve months of about 83,000 vouchers), in both modes.
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <stdexcept>
 
 #include "bench_sets.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
 #include "core/periodend/carry_forward.h"
 #include "core/periodend/carry_pairs.h"
-#include "core/vouchers/posting.h"
 
 namespace {
 
 using namespace chenglan;
 
-constexpr int kGeneratedPerMonth = 27778;
-
-struct PostedYear {
-    PostedYear() : set(*bench::bigSet().set) {
+struct CarryYear {
+    CarryYear() : set(*bench::postedYear().set) {
         Database& db = set.db;
-        db.execute(
-            "UPDATE account SET pzbh = pzbh + (((kjnf - 2026) * 12 + kjyf - 1) % 3) * ?1, "
-            "kjyf = ((kjnf - 2026) * 12 + kjyf - 1) / 3 + 1, kjnf = 2026",
-            kGeneratedPerMonth);
-        std::vector<std::string> used;
-        for (Statement st = db.prepare("SELECT DISTINCT itembm FROM account ORDER BY itembm");
-             st.step();)
-            used.push_back(st.text(0));
-        std::vector<std::string> profitAndLoss;
-        const CarryChart chart = CarryChart::load(db);
-        for (const CarryAccount& a : chart.accounts())
-            if (a.accountClass == 5 && a.leaf) profitAndLoss.push_back(a.code);
-        const std::size_t renamed = std::min(used.size() / 4, profitAndLoss.size());
-        for (std::size_t i = 0; i < renamed; ++i)
-            db.execute("UPDATE account SET itembm = ? WHERE itembm = ?", profitAndLoss[i],
-                       used[used.size() - 1 - i]);
-        lastMonth = static_cast<int>(
-            db.queryInt("SELECT MAX(kjyf) FROM account WHERE kjnf = 2026").value_or(1));
-        for (int m = 1; m <= lastMonth; ++m) {
-            PostingContext p{db, "记帐员", 2026, m, true, CodeStructure::read(db), {}};
-            if (!postMonth(p).done()) throw std::runtime_error("posting failed");
-        }
+        lastMonth = 12;
         lines = db.queryInt("SELECT count(*) FROM account WHERE kjyf = ?", lastMonth).value_or(0);
         db.execute(
             "INSERT INTO t_szzjy (id, yKmbm, yKmmc, mKmbm, mKmmc) VALUES "
@@ -79,18 +48,18 @@ struct PostedYear {
     std::int64_t lines = 0;
 };
 
-PostedYear& postedYear() {
-    static PostedYear year;
+CarryYear& carryYear() {
+    static CarryYear year;
     return year;
 }
 
 void BM_CarryForwardAutomatic(benchmark::State& state) {
-    postedYear().run(state, CarryMode::Automatic);
+    carryYear().run(state, CarryMode::Automatic);
 }
 BENCHMARK(BM_CarryForwardAutomatic)->Unit(benchmark::kMillisecond);
 
 void BM_CarryForwardPairs(benchmark::State& state) {
-    postedYear().run(state, CarryMode::Pairs);
+    carryYear().run(state, CarryMode::Pairs);
 }
 BENCHMARK(BM_CarryForwardPairs)->Unit(benchmark::kMillisecond);
 

@@ -1,19 +1,11 @@
-// Month-end closing of one month and the year-end closing on a posted year.
-//
-// The generator spreads its vouchers over months of 27778 each; as in the
-// posting benchmark every three generated months are folded into one month
-// of 2026, so 1,000,000 vouchers (CHENGLAN_BENCH_VOUCHERS) make one year of
-// about 83,000 vouchers a month. The year is then marked posted and its
-// accountcount figures are summed in one pass (posting itself is measured by
-// posting_bench). November and December are closed, the months with data
-// whatever the size. The generated vouchers leave profit-and-loss balances, so
-// the closing answers Yes to that question and runs as a set whose code does
-// not ask for even profit-and-loss totals.
+// Month-end closing of one month and the year-end closing on the posted
+// year of bench_sets.h (CHENGLAN_BENCH_VOUCHERS=1000000 gives the issue's
+// year). November and December are closed. The generated vouchers leave
+// profit-and-loss balances, so the closing answers Yes to that question and
+// runs as a set whose code does not ask for even profit-and-loss totals.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <map>
 #include <string>
 
 #include "bench_sets.h"
@@ -26,39 +18,9 @@ namespace {
 
 using namespace chenglan;
 
-constexpr int kGeneratedPerMonth = 27778;
-
-struct PostedYear {
-    PostedYear() : set(*bench::bigSet().set) {
-        Database& db = set.db;
-        db.execute(
-            "UPDATE account SET pzbh = pzbh + (((kjnf - 2026) * 12 + kjyf - 1) % 3) * ?1, "
-            "kjyf = ((kjnf - 2026) * 12 + kjyf - 1) / 3 + 1, kjnf = 2026, fhbz = 1, jzbz = 1",
-            kGeneratedPerMonth);
-        // A smaller run ends in December all the same, so that the year-end
-        // closing has a full month to check.
-        db.execute("UPDATE account SET kjyf = kjyf + 12 - (SELECT MAX(kjyf) FROM account)");
-        lines = db.queryInt("SELECT count(*) FROM account").value_or(0);
-        const CodeStructure codes = CodeStructure::read(db);
-        // Each line's account and all its ancestors carry the month's totals.
-        std::map<std::string, std::array<std::int64_t, 24>> totals;
-        Statement st = db.prepare(
-            "SELECT itembm, kjyf, SUM(jfje), SUM(dfje) FROM account GROUP BY itembm, kjyf");
-        while (st.step()) {
-            const auto m = static_cast<std::size_t>(st.integer(1) - 1);
-            for (std::string c = st.text(0); !c.empty(); c = codes.parentOf(c)) {
-                totals[c][m] += st.int64(2);
-                totals[c][12 + m] += st.int64(3);
-            }
-        }
-        Transaction tx(db);
-        for (const auto& [code, t] : totals)
-            for (int m = 1; m <= 12; ++m)
-                db.execute("UPDATE accountcount SET jf" + std::to_string(m) + " = ?, df" +
-                               std::to_string(m) + " = ? WHERE kjnf = 2026 AND itembm = ?",
-                           t[static_cast<std::size_t>(m - 1)], t[static_cast<std::size_t>(11 + m)],
-                           code);
-        tx.commit();
+struct ClosingYear {
+    ClosingYear() : set(*bench::postedYear().set) {
+        lines = set.db.queryInt("SELECT count(*) FROM account").value_or(0);
     }
     // The account set back in `month` with every month before it closed.
     void resetTo(int month) {
@@ -79,13 +41,13 @@ struct PostedYear {
     std::int64_t lines = 0;
 };
 
-PostedYear& postedYear() {
-    static PostedYear year;
+ClosingYear& closingYear() {
+    static ClosingYear year;
     return year;
 }
 
 void closeBenchMonth(benchmark::State& state, int month) {
-    PostedYear& year = postedYear();
+    ClosingYear& year = closingYear();
     for (auto _ : state) {
         state.PauseTiming();
         year.resetTo(month);

@@ -35,12 +35,17 @@ std::vector<std::string> detailAccountsForBench(Database& db, std::size_t count)
     std::vector<std::string> codes;
     while (st.step()) codes.push_back(st.text(0));
     std::vector<std::string> leaves;
-    for (std::size_t i = 0; i < codes.size() && leaves.size() < count; ++i) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
         const bool hasChild = i + 1 < codes.size() && codes[i + 1].size() > codes[i].size() &&
                               codes[i + 1].starts_with(codes[i]);
         if (!hasChild) leaves.push_back(codes[i]);
     }
-    return leaves;
+    if (leaves.size() <= count) return leaves;
+    // Spread over the whole chart, so that every class (income and expenses
+    // included) sees business.
+    std::vector<std::string> chosen;
+    for (std::size_t k = 0; k < count; ++k) chosen.push_back(leaves[k * leaves.size() / count]);
+    return chosen;
 }
 
 std::int64_t writeVoucherCsv(std::ostream& out, const std::vector<std::string>& accounts,

@@ -24,7 +24,7 @@ struct VoucherGeneratorOptions {
     std::uint32_t seed = 20260101;
 };
 
-// Up to `count` detail (leaf) accounts of the chart, in code order.
+// Up to `count` detail (leaf) accounts of the chart, spread over it, in code order.
 std::vector<std::string> detailAccountsForBench(Database& db, std::size_t count = 150);
 
 // Writes the header and the vouchers; returns the number of lines written.

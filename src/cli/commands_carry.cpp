@@ -167,7 +167,7 @@ int build(Context& ctx) {
                 {}};
     int n = 0;
     for (const VoucherLine& l : draft.lines) {
-        const ChartAccount* a = chart.find(l.code);
+        const IndexedAccount* a = chart.find(l.code);
         t.rows.push_back({std::to_string(++n), l.code, a ? a->name : std::string(), l.summary,
                           l.debit.toString(), l.credit.toString()});
     }

@@ -14,6 +14,11 @@ class CashflowCli : public testing::CliTest {
     void SetUp() override {
         CliTest::SetUp();
         ASSERT_EQ(createSet("甲公司", 2026, 3).code, 0);
+        {
+            OpenResult opened = AccountSets(ProgramHome(home_)).open("X001");
+            ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
+            opened.set->db.exec("DELETE FROM xjll_code");  // the shipped codes aside
+        }
         ASSERT_EQ(admin({"chart", "update", "1001", "--cash-flow"}).code, 0);
         for (auto [segment, parent, name] :
              {std::tuple{"01", "", "经营活动"}, std::tuple{"01", "01", "销售收到"},

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "cli/cli_fixture.h"
+#include "core/shell/account_sets.h"
 #include "core/periodend/statement_workbook_fixture.h"
 
 namespace chenglan::cli {
@@ -18,6 +19,11 @@ class StatementCli : public testing::CliTest {
         CliTest::SetUp();
         date_ = "2026-01-20";
         ASSERT_EQ(createSet("甲公司", 2026, 1).code, 0);
+        {
+            OpenResult opened = AccountSets(ProgramHome(home_)).open("X001");
+            ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
+            opened.set->db.exec("DELETE FROM bbmc");  // the shipped statements aside
+        }
         for (const auto& [account, amount] : std::vector<std::pair<std::string, std::string>>{
                  {"1001", "300"}, {"1002001", "200"}}) {
             const auto r =

@@ -66,6 +66,7 @@ class CashFlowWindowsTest : public QObject {
         QVERIFY(in_);
         Database& db = in_->set.db;
         db.exec("UPDATE iteminfo SET xjll = CASE WHEN itembm = '1001' THEN 1 ELSE 0 END");
+        db.exec("DELETE FROM xjll_code");  // the shipped codes aside
         db.exec(
             "INSERT INTO xjll_code (id, parent, bm, mc, fx) VALUES "
             "(1, -1, '01', '经营活动', '流入'), (2, 1, '0101', '销售收到', '流入'), "

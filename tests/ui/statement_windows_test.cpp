@@ -37,6 +37,7 @@ class StatementWindowsTest : public QObject {
         QVERIFY(in_);
         // One posted voucher: 100.00 from the bank into cash.
         Database& db = in_->set.db;
+        db.exec("DELETE FROM bbmc");  // the shipped statements aside
         EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
         VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
         d.lines = {voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)};

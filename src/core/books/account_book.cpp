@@ -83,7 +83,7 @@ std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool
         Line l = readLine(st);
         if (summaryForm) {
             // Only lines on detail accounts of the chart belong to the book.
-            const ChartAccount* a = chart_.find(l.code);
+            const IndexedAccount* a = chart_.find(l.code);
             if (!a || !a->leaf) continue;
         } else {
             l.settlement.clear();  // detail accounts' books leave it empty
@@ -104,9 +104,9 @@ std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
 }
 
 bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
-    const ChartAccount* found = chart_.find(r.code);
+    const IndexedAccount* found = chart_.find(r.code);
     if (!found) return false;
-    const ChartAccount& account = *found;
+    const IndexedAccount& account = *found;
     const bool summaryForm = !account.leaf;
     const Direction dir = account.direction;
     const bool debitDirection = dir == Direction::Debit;

@@ -34,7 +34,7 @@ std::map<std::string, Movement> postedMovements(const ChartIndex& chart, const Y
                                                 const BalanceTableRequest& r) {
     std::map<std::string, Movement> out;
     for (const RangeAccount& a : accounts) {
-        const ChartAccount* c = chart.find(a.code);
+        const IndexedAccount* c = chart.find(a.code);
         const FiguresRow* row = figures.find(a.code);
         if (!c || !c->leaf || !row) continue;
         Movement m;
@@ -83,7 +83,7 @@ BalanceTable buildBalanceTable(Database& db, const AccountSetInfo& info,
     std::vector<bool> filled;
     std::map<std::int64_t, int> byId;
     for (const RangeAccount& a : accounts) {
-        const ChartAccount* c = chart.find(a.code);
+        const IndexedAccount* c = chart.find(a.code);
         const bool debitDirection = !c || c->direction == Direction::Debit;
         const auto opening = figures.opening(a.code, r.period.firstMonth,
                                              debitDirection ? Direction::Debit : Direction::Credit);

@@ -15,7 +15,7 @@ ChartIndex ChartIndex::load(Database& db) {
         // Sorted by code, an account with children is followed by its first child.
         if (!previous.empty() && code.size() > previous.size() && code.starts_with(previous))
             index.accounts_[previous].leaf = false;
-        ChartAccount a;
+        IndexedAccount a;
         a.name = st.text(1);
         a.direction = directionOf(st.integer(2));
         a.level = st.integer(3);
@@ -34,7 +34,7 @@ ChartIndex ChartIndex::load(Database& db) {
     return index;
 }
 
-const ChartAccount* ChartIndex::find(std::string_view code) const {
+const IndexedAccount* ChartIndex::find(std::string_view code) const {
     auto it = accounts_.find(code);
     return it == accounts_.end() ? nullptr : &it->second;
 }

@@ -14,7 +14,7 @@ namespace chenglan {
 
 class Database;
 
-struct ChartAccount {
+struct IndexedAccount {
     std::string name, longName;
     Direction direction = Direction::Debit;
     int level = 0;
@@ -24,12 +24,12 @@ struct ChartAccount {
 class ChartIndex {
   public:
     static ChartIndex load(Database& db);
-    const ChartAccount* find(std::string_view code) const;
+    const IndexedAccount* find(std::string_view code) const;
     const CodeStructure& codes() const { return codes_; }
 
   private:
     CodeStructure codes_;
-    std::map<std::string, ChartAccount, std::less<>> accounts_;
+    std::map<std::string, IndexedAccount, std::less<>> accounts_;
 };
 
 }  // namespace chenglan

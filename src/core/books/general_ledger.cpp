@@ -36,7 +36,7 @@ GeneralLedger buildGeneralLedger(Database& db, const AccountSetInfo& info,
                 if (!f.debit[m - 1].isZero() || !f.credit[m - 1].isZero()) idle = false;
             if (idle) continue;
         }
-        const ChartAccount* account = chart.find(code);
+        const IndexedAccount* account = chart.find(code);
         const int level = account ? account->level : chart.codes().levelOf(code);
         if (level > r.maxLevel) continue;
         const Direction dir = account ? account->direction : Direction::Debit;

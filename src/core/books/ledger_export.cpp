@@ -48,7 +48,7 @@ void writeLedgerJournal(Database& db, std::ostream& out, int year, int month) {
     Money difference;
     while (accounts.step()) {
         const std::string code = accounts.text(0);
-        const ChartAccount* a = chart.find(code);
+        const IndexedAccount* a = chart.find(code);
         const FiguresRow* row = figures.find(code);
         if (!a || !a->leaf || !row) continue;
         const Money b = openingFrom(*row, openingMonth, a->direction).balance;

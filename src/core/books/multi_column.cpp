@@ -116,7 +116,7 @@ MultiColumnLedger buildMultiColumnLedger(Database& db, const AccountSetInfo& inf
     if ((out.refusal = periodRefusal(info, r.period))) return out;
     const BookPeriod& p = r.period;
     const ChartIndex chart = ChartIndex::load(db);
-    const ChartAccount* account = chart.find(def->account);
+    const IndexedAccount* account = chart.find(def->account);
     out.account = def->account;
     out.direction = account ? account->direction : Direction::Debit;
     out.name = account ? account->name : std::string();

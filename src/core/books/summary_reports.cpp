@@ -56,7 +56,7 @@ TrialBalance trialBalance(Database& db, const AccountSetInfo& info, int year, in
     int sequence = 0;
     while (st.step()) {
         const std::string code = st.text(0);
-        const ChartAccount* account = chart.find(code);
+        const IndexedAccount* account = chart.find(code);
         if (!account || account->level > maxLevel) continue;  // unknown accounts are skipped
         const FiguresRow& f = *figures.find(code);
         const OpeningFigures o = openingFrom(f, month, account->direction);

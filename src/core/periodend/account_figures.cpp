@@ -49,7 +49,7 @@ const YearFigures& AccountFigures::year(int y) {
 }
 
 Direction AccountFigures::directionOf(std::string_view code) const {
-    const ChartAccount* a = chart_.find(code);
+    const IndexedAccount* a = chart_.find(code);
     return a ? a->direction : Direction::Debit;
 }
 
@@ -99,7 +99,7 @@ Money AccountFigures::childrenSide(std::string_view code, int y, int upTo, bool 
     Money debitTotal, creditTotal;
     for (const auto& [childCode, row] : year(y).rowsFrom(code)) {
         if (!childCode.starts_with(code)) break;
-        const ChartAccount* a = chart_.find(childCode);
+        const IndexedAccount* a = chart_.find(childCode);
         if (!a || !a->leaf) continue;
         const Money b = balanceAfter(row, a->direction, upTo);
         const bool onDebit = (a->direction == Direction::Debit) == (b >= Money{});

@@ -128,7 +128,7 @@ void BookWindow::showChart() {
         cellText(t.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(codeColumn)]);
     try {
         const ChartIndex chart = ChartIndex::load(db_);
-        const ChartAccount* account = chart.find(code);
+        const IndexedAccount* account = chart.find(code);
         if (!account) return;  // the total row
         const YearFigures figures = YearFigures::load(db_, chartYear_);
         BalanceChartDialog dialog(QStringLiteral("%1  %2年月末余额")

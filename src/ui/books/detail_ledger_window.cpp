@@ -134,7 +134,7 @@ bool DetailLedgerWindow::showAccount(const std::string& code) {
         // An account left out for want of movements: its name from the chart.
         try {
             const ChartIndex chart = ChartIndex::load(database());
-            const ChartAccount* a = chart.find(code);
+            const IndexedAccount* a = chart.find(code);
             if (!a) return false;
             longName = a->longName;
         } catch (const std::exception&) {

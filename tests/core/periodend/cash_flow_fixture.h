@@ -17,6 +17,7 @@ class CashFlowTest : public VoucherTest {
         db().execute(
             "UPDATE iteminfo SET xjll = CASE WHEN itembm IN ('1001', '1002001') THEN 1 "
             "ELSE 0 END");
+        db().exec("DELETE FROM xjll_code");  // the shipped codes aside
         db().exec(
             "INSERT INTO xjll_code (id, parent, bm, mc, fx) VALUES "
             "(1, -1, '01', '经营活动', '流入'), (2, 1, '0101', '销售收到', '流入'), "
