@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,27 @@ struct CliResult {
 
 inline bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+// The fields of a CSV line without quoting (the books' listings).
+inline std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ',')
+            out.emplace_back();
+        else
+            out.back().push_back(c);
+    }
+    return out;
+}
+// Cents of a plain decimal as the listings print it ("-1234.5"; "" is 0).
+inline std::int64_t centsOf(const std::string& text) {
+    if (text.empty()) return 0;
+    const bool negative = text[0] == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    const auto dot = digits.find('.');
+    std::int64_t c = std::stoll(digits.substr(0, dot)) * 100;
+    if (dot != std::string::npos) c += std::stoll((digits.substr(dot + 1) + "00").substr(0, 2));
+    return negative ? -c : c;
 }
 
 class CliTest : public ::testing::Test {

@@ -16,8 +16,10 @@
 namespace chenglan::cli {
 namespace {
 
+using testing::centsOf;
 using testing::CliResult;
 using testing::contains;
+using testing::csvFields;
 
 struct Line {
     std::string code;
@@ -27,30 +29,6 @@ struct Line {
 std::string money(std::int64_t cents) {
     return std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
            std::to_string(cents % 10);
-}
-
-std::int64_t cents(const std::string& text) {
-    if (text.empty()) return 0;
-    const bool negative = text[0] == '-';
-    const std::string digits = negative ? text.substr(1) : text;
-    const auto dot = digits.find('.');
-    std::int64_t c = std::stoll(digits.substr(0, dot)) * 100;
-    if (dot != std::string::npos) {
-        std::string frac = digits.substr(dot + 1) + "00";
-        c += std::stoll(frac.substr(0, 2));
-    }
-    return negative ? -c : c;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out(1);
-    for (char c : line) {
-        if (c == ',')
-            out.emplace_back();
-        else
-            out.back().push_back(c);
-    }
-    return out;
 }
 
 class ClosingYearCli : public testing::CliTest {
@@ -130,8 +108,8 @@ class ClosingYearCli : public testing::CliTest {
         std::istringstream in(r.out);
         std::string line;
         while (std::getline(in, line)) {
-            const auto f = fields(line);
-            if (f.size() == 3 && f[1] + f[0] == cell) return cents(f[2]);
+            const auto f = csvFields(line);
+            if (f.size() == 3 && f[1] + f[0] == cell) return centsOf(f[2]);
         }
         ADD_FAILURE() << keyName << " (" << cell << ") not shown:\n" << r.out;
         return 0;
@@ -182,11 +160,11 @@ TEST_F(ClosingYearCli, TwelveMonthsClosedOpenTheNextYearWithTheirBalances) {
     ASSERT_EQ(line, "code,name,level,qcjf,qcdf,bqjf,bqdf,bnjf,bndf,qmjf,qmdf");
     int accounts = 0;
     while (std::getline(in, line)) {
-        const auto f = fields(line);
+        const auto f = csvFields(line);
         if (f[2].empty()) continue;  // the grand total
         ++accounts;
-        EXPECT_EQ(cents(f[3]) - cents(f[4]), net(f[0])) << line;
-        EXPECT_EQ(cents(f[7]) + cents(f[8]), 0) << line;  // nothing moved yet
+        EXPECT_EQ(centsOf(f[3]) - centsOf(f[4]), net(f[0])) << line;
+        EXPECT_EQ(centsOf(f[7]) + centsOf(f[8]), 0) << line;  // nothing moved yet
     }
     EXPECT_GT(accounts, 8);
 

@@ -17,7 +17,9 @@
 namespace chenglan::cli {
 namespace {
 
+using testing::centsOf;
 using testing::contains;
+using testing::csvFields;
 
 class PostVerifyCli : public testing::CliTest {
   protected:
@@ -66,23 +68,6 @@ class PostVerifyCli : public testing::CliTest {
             if (l.code.starts_with(code)) sum += debits ? l.debit : l.credit;
         return sum;
     }
-    // Cents of a plain decimal ("1234.50", "" for zero).
-    static std::int64_t cents(const std::string& text) {
-        if (text.empty()) return 0;
-        const auto dot = text.find('.');
-        return std::stoll(text.substr(0, dot)) * 100 +
-               (text[0] == '-' ? -1 : 1) * std::stoll(text.substr(dot + 1));
-    }
-    static std::vector<std::string> fields(const std::string& line) {
-        std::vector<std::string> out(1);
-        for (char c : line) {
-            if (c == ',')
-                out.emplace_back();
-            else
-                out.back().push_back(c);
-        }
-        return out;
-    }
     void sql(const std::string& statement) {
         auto opened = AccountSets(ProgramHome(home_)).open("X001");
         ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
@@ -110,9 +95,9 @@ TEST_F(PostVerifyCli, TheJournalExportBalancesAsTheBooksDo) {
         std::string figure, commodity, account;
         in >> figure >> commodity >> account;
         std::erase(figure, ',');
-        const std::int64_t total = cents(figure);
+        const std::int64_t total = centsOf(figure);
         std::replace(account.begin(), account.end(), ':', ',');
-        for (const auto& code : fields(account)) ledgerTotals[code] += total;
+        for (const auto& code : csvFields(account)) ledgerTotals[code] += total;
     }
     ASSERT_EQ(::pclose(pipe), 0);
     ASSERT_FALSE(ledgerTotals.empty());
@@ -120,9 +105,9 @@ TEST_F(PostVerifyCli, TheJournalExportBalancesAsTheBooksDo) {
     std::string line;
     std::getline(balance, line);
     while (std::getline(balance, line)) {
-        const auto f = fields(line);
+        const auto f = csvFields(line);
         if (f[2].empty()) continue;  // the grand total
-        EXPECT_EQ(cents(f[9]) - cents(f[10]), ledgerTotals[f[0]]) << line;
+        EXPECT_EQ(centsOf(f[9]) - centsOf(f[10]), ledgerTotals[f[0]]) << line;
     }
 }
 
@@ -146,24 +131,25 @@ TEST_F(PostVerifyCli, APostedMonthVerifiesCleanAndADamagedFigureIsRepaired) {
     ASSERT_EQ(line, "code,name,level,qcjf,qcdf,bqjf,bqdf,bnjf,bndf,qmjf,qmdf");
     int accounts = 0;
     while (std::getline(balance, line)) {
-        const auto f = fields(line);
+        const auto f = csvFields(line);
         if (f[2].empty()) continue;  // the grand total
         ++accounts;
-        EXPECT_EQ(cents(f[5]), subtree(f[0], true)) << line;
-        EXPECT_EQ(cents(f[6]), subtree(f[0], false)) << line;
-        EXPECT_EQ(cents(f[9]) - cents(f[10]), subtree(f[0], true) - subtree(f[0], false)) << line;
+        EXPECT_EQ(centsOf(f[5]), subtree(f[0], true)) << line;
+        EXPECT_EQ(centsOf(f[6]), subtree(f[0], false)) << line;
+        EXPECT_EQ(centsOf(f[9]) - centsOf(f[10]), subtree(f[0], true) - subtree(f[0], false))
+            << line;
     }
     EXPECT_GT(accounts, 10);
     std::istringstream trial(admin({"book", "trial", "--level", "6"}).out);
     std::getline(trial, line);
     while (std::getline(trial, line)) {
-        const auto f = fields(line);
+        const auto f = csvFields(line);
         if (f[0] == "合计") {
-            EXPECT_EQ(cents(f[4]), cents(f[5])) << line;  // the month's debits and credits
+            EXPECT_EQ(centsOf(f[4]), centsOf(f[5])) << line;  // the month's debits and credits
             continue;
         }
-        EXPECT_EQ(cents(f[4]), subtree(f[0], true)) << line;
-        EXPECT_EQ(cents(f[5]), subtree(f[0], false)) << line;
+        EXPECT_EQ(centsOf(f[4]), subtree(f[0], true)) << line;
+        EXPECT_EQ(centsOf(f[5]), subtree(f[0], false)) << line;
     }
 
     // One figure of a level-1 account goes wrong by a cent.

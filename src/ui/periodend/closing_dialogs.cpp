@@ -33,11 +33,6 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const QStringList& lines) {
     return box;
 }
 
-// Shows the core's message (none after a No) and remembers the result.
-void showResult(UiContext& ui, QWidget* parent, const ClosingResult& r) {
-    if (!r.outcome.message.empty()) ui.boxes.info(parent, qs(r.outcome.message));
-}
-
 // The main window takes over the account set's period after a closing.
 void takeOverPeriod(MainWindow& w, const ClosingResult& r) {
     AccountSetInfo info = w.session()->info;
@@ -70,56 +65,77 @@ QTableWidget* makePeriodTable(QWidget* parent, Database& db) {
     return table;
 }
 
-MonthEndDialog::MonthEndDialog(UiContext& ui, Database& db, const Session& session,
-                               const Settings& settings, QWidget* parent)
-    : QDialog(parent), ui_(ui), db_(db), session_(session), settings_(settings) {
-    setObjectName(QStringLiteral("Tymjz"));
-    setWindowTitle(QStringLiteral("月末结帐"));
-    auto* layout = new QVBoxLayout(this);
-    periods_ = makePeriodTable(this, db);
+PeriodDialog::PeriodDialog(UiContext& ui, Database& db, const Session& session,
+                           const Settings& settings, QWidget* parent)
+    : QDialog(parent), ui_(ui), db_(db), session_(session), settings_(settings) {}
+
+void PeriodDialog::addPeriods(QLayout* layout, const QStringList& text) {
+    periods_ = makePeriodTable(this, db_);
     layout->addWidget(periods_);
-    text_ = makeTextBox(this, {QString(), QStringLiteral("     结转年月:%1-%2")
-                                              .arg(session.info.currentYear)
-                                              .arg(session.info.currentMonth)});
+    text_ = makeTextBox(this, text);
     layout->addWidget(text_);
-    auto* note = new QLabel(QString::fromUtf8(kClosingNote), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    auto* ok = new QPushButton(QStringLiteral("确定(&Y)"), this);
+}
+
+void PeriodDialog::addButtons(QBoxLayout* layout, const QString& confirm) {
+    auto* ok = new QPushButton(confirm, this);
     auto* cancel = new QPushButton(QStringLiteral("取消(ESC)"), this);
     ok->setDefault(true);
     layout->addLayout(okCancelRow(ok, cancel));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     ok->setFocus();
-    resize(420, 380);
 }
 
-void MonthEndDialog::accept() {
-    ClosingContext ctx = ClosingContext::fromSession(db_, session_, settings_, ui_.errorSink(this));
-    result_ = closeMonth(ctx, ui_.boxes.asker(this));
-    showResult(ui_, this, result_);
+ClosingContext PeriodDialog::context() {
+    return ClosingContext::fromSession(db_, session_, settings_, ui_.errorSink(this));
+}
+
+Asker PeriodDialog::asker() {
+    return ui_.boxes.asker(this);
+}
+
+void PeriodDialog::finish(ClosingResult result) {
+    result_ = std::move(result);
+    if (!result_.outcome.message.empty()) ui_.boxes.info(this, qs(result_.outcome.message));
     if (result_.done())
         QDialog::accept();
     else if (result_.closeDialog)
         QDialog::reject();
 }
 
+MonthEndDialog::MonthEndDialog(UiContext& ui, Database& db, const Session& session,
+                               const Settings& settings, QWidget* parent)
+    : PeriodDialog(ui, db, session, settings, parent) {
+    setObjectName(QStringLiteral("Tymjz"));
+    setWindowTitle(QStringLiteral("月末结帐"));
+    auto* layout = new QVBoxLayout(this);
+    addPeriods(layout, {QString(), QStringLiteral("     结转年月:%1-%2")
+                                       .arg(session.info.currentYear)
+                                       .arg(session.info.currentMonth)});
+    auto* note = new QLabel(QString::fromUtf8(kClosingNote), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    addButtons(layout, QStringLiteral("确定(&Y)"));
+    resize(420, 380);
+}
+
+void MonthEndDialog::accept() {
+    ClosingContext ctx = context();
+    finish(closeMonth(ctx, asker()));
+}
+
 ReverseClosingDialog::ReverseClosingDialog(UiContext& ui, Database& db, const Session& session,
                                            const Settings& settings, QWidget* parent)
-    : QDialog(parent), ui_(ui), db_(db), session_(session), settings_(settings) {
+    : PeriodDialog(ui, db, session, settings, parent) {
     setObjectName(QStringLiteral("Tfymjz"));
     setWindowTitle(QStringLiteral("反结帐"));
     const auto [year, month] = monthToReopen(session.info.currentYear, session.info.currentMonth);
     auto* layout = new QVBoxLayout(this);
-    periods_ = makePeriodTable(this, db);
-    layout->addWidget(periods_);
-    text_ = makeTextBox(this, {QString(),
-                               QStringLiteral("     当前会计期间：%1-%2")
-                                   .arg(session.info.currentYear)
-                                   .arg(session.info.currentMonth),
-                               QString(), QStringLiteral("     反结账成功后,请重新登录选择时间")});
-    layout->addWidget(text_);
+    addPeriods(layout, {QString(),
+                        QStringLiteral("     当前会计期间：%1-%2")
+                            .arg(session.info.currentYear)
+                            .arg(session.info.currentMonth),
+                        QString(), QStringLiteral("     反结账成功后,请重新登录选择时间")});
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("反结账期间:"), this));
     year_ = new QLineEdit(QString::number(year), this);
@@ -135,24 +151,13 @@ ReverseClosingDialog::ReverseClosingDialog(UiContext& ui, Database& db, const Se
     layout->addLayout(row);
     layout->addWidget(
         new QLabel(QStringLiteral("提示:反结账后将重新登录,请选择新的会计期间。"), this));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    ok->setDefault(true);
-    layout->addLayout(okCancelRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    ok->setFocus();
+    addButtons(layout, QStringLiteral("确定"));
     resize(460, 400);
 }
 
 void ReverseClosingDialog::accept() {
-    ClosingContext ctx = ClosingContext::fromSession(db_, session_, settings_, ui_.errorSink(this));
-    result_ = reopenMonth(ctx);
-    showResult(ui_, this, result_);
-    if (result_.done())
-        QDialog::accept();
-    else if (result_.closeDialog)
-        QDialog::reject();
+    ClosingContext ctx = context();
+    finish(reopenMonth(ctx));
 }
 
 void installClosingWindows(MainWindow& main) {
