@@ -192,7 +192,7 @@ class BookWindowsTest : public QObject {
                          std::string("合计"));
                 book->reject();
             });
-            button(dialog, QStringLiteral("确定&Y"))->click();
+            button(dialog, QStringLiteral("确定"))->click();
         });
         main.runCommand(QStringLiteral("试算平衡表"));
         QVERIFY(shown);

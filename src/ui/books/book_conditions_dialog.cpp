@@ -80,7 +80,7 @@ BookConditionsDialog::BookConditionsDialog(UiContext& ui, Database& db, const QS
         level_ = new QSpinBox(this);
         level_->setRange(1, 6);
         level_->setValue(start.level);
-        form->addRow(QStringLiteral("级    次："), level_);
+        form->addRow(fields.levelLabel, level_);
     }
     if (!fields.formats.empty()) {
         format_ = new QComboBox(this);

@@ -41,6 +41,7 @@ struct BookDialogFields {
     // The T-account dialog's own words: "年份", "月份", "确定", "取消(Esc)".
     QString yearLabel = QStringLiteral("会计年度：");
     QString monthLabel = QStringLiteral("期    间：");  // of a single month
+    QString levelLabel = QStringLiteral("级    次：");
     QString okCaption = QStringLiteral("确定&Y");
     QString cancelCaption = QStringLiteral("取消&Esc");
 };

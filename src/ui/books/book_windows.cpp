@@ -369,7 +369,13 @@ void installBookWindows(MainWindow& main) {
                     QStringLiteral("试算平衡表"),
                     QStringLiteral("phb"),
                     "phb",
-                    {.formName = QStringLiteral("Tphb1"), .monthRange = false, .level = true},
+                    {.formName = QStringLiteral("Tphb1"),
+                     .monthRange = false,
+                     .level = true,
+                     .monthLabel = QStringLiteral("期间："),
+                     .levelLabel = QStringLiteral("级次："),
+                     .okCaption = QStringLiteral("确定"),
+                     .cancelCaption = QStringLiteral("取消")},
                     fillTrialBalance});
     });
 }
