@@ -9,9 +9,11 @@
 #include <QTest>
 
 #include "core/ledgerdb/database.h"
+#include "core/periodend/account_figures.h"
 #include "core/periodend/statement_workbook_fixture.h"
 #include "core/periodend/statements.h"
 #include "core/shell/operation_log.h"
+#include "core/shell/shipped_statements.h"
 #include "core/vouchers/posting.h"
 #include "core/vouchers/voucher_entry.h"
 #include "ui/periodend/statement_dialogs.h"
@@ -170,6 +172,44 @@ class StatementWindowsTest : public QObject {
         app_->boxes.answers = {true};
         button(&window, QStringLiteral("删除&D"))->click();
         QCOMPARE(column(window.list(), 0), QStringList{QStringLiteral("bs")});
+    }
+
+    // With CHENGLAN_SCREENSHOTS=<folder> the shipped balance sheet, filled
+    // for a small March, is saved there as balance-sheet.png.
+    void screenshot() {
+        const QByteArray folder = qgetenv("CHENGLAN_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("CHENGLAN_SCREENSHOTS not set");
+        Database& db = in_->set.db;
+        installShippedStatementRows(db);
+        ensureShippedWorkbooks(folder_ / "table");
+        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
+        const std::vector<std::vector<VoucherLine>> vouchers = {
+            {voucherLine("1002001", 50000000, 0), voucherLine("3001", 0, 50000000)},
+            {voucherLine("1405", 8000000, 0), voucherLine("2202", 0, 8000000)},
+            {voucherLine("1122", 4520000, 0), voucherLine("5001", 0, 4000000),
+             voucherLine("222100105", 0, 520000)},
+            {voucherLine("5401", 2600000, 0), voucherLine("1405", 0, 2600000)},
+            {voucherLine("1601002", 12000000, 0), voucherLine("1002001", 0, 12000000)}};
+        for (const auto& lines : vouchers) {
+            VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 20);
+            d.lines = lines;
+            QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
+        }
+        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
+        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
+        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        AccountFigures figures(db);
+        const CallSources sources{"甲公司", *fillPeriod(2026, "3月"), accountFigureSource(figures),
+                                  cashFlowFigureSource(db)};
+        const StatementSheet sheet = previewStatement(db, folder_, "xq01", sources);
+        QVERIFY2(sheet.refusal.empty(), sheet.refusal.c_str());
+        StatementSheetWindow window(app_->ui, sheet, QStringLiteral("资产负债表"),
+                                    QStringLiteral("2026年3月"), "甲公司");
+        window.resize(1100, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(
+            window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/balance-sheet.png")));
     }
 
   private:

@@ -171,9 +171,8 @@ void writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const StatementLayout& layo
             const int c = s * kColumnsPerSide;
             writeText(ws, row, c, e.label, formats.label(e.indent, e.bold));
             if (e.line == 0) continue;
-            check(worksheet_write_number(ws, static_cast<lxw_row_t>(row),
-                                         static_cast<lxw_col_t>(c + 1), e.line,
-                                         formats.lineNumber()));
+            // A line number is a label, not a figure: as text it shows "1", never "1.00".
+            writeText(ws, row, c + 1, std::to_string(e.line), formats.lineNumber());
             for (int f = 0; f < 2; ++f)
                 writeFigure(ws, row, c + 2 + f, figureText(e, f, placed), formats.figure(e.bold));
         }
