@@ -71,16 +71,10 @@ class BookWindowsMoreTest : public QObject {
             "CREATE TEMP TABLE c AS SELECT * FROM accountcount WHERE itembm = '1002001';"
             "UPDATE c SET itembm = '1002002';"
             "INSERT INTO accountcount SELECT * FROM c; DROP TABLE c;");
-        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
-        VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
-        d.lines = {voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)};
-        QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
-        VoucherDraft e = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 6);
-        e.lines = {voucherLine("1002002", 3000, 0), voucherLine("1001", 0, 3000)};
-        QVERIFY(saveVoucher(ctx, e, [](const Question&) { return true; }).saved());
-        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
-        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
-        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        QVERIFY(postVouchers(db, 2026, 3, 5,
+                             {{voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)}}));
+        QVERIFY(postVouchers(db, 2026, 3, 6,
+                             {{voucherLine("1002002", 3000, 0), voucherLine("1001", 0, 3000)}}));
         app_->ui.openFile = [this](const QString& file) { opened_ = file; };
     }
     void cleanup() {

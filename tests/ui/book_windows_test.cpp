@@ -41,13 +41,8 @@ class BookWindowsTest : public QObject {
         QVERIFY(in_);
         // One posted voucher: 100.00 from the bank into cash.
         Database& db = in_->set.db;
-        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
-        VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
-        d.lines = {voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)};
-        QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
-        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
-        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
-        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        QVERIFY(postVouchers(db, 2026, 3, 5,
+                             {{voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)}}));
     }
     void cleanup() {
         in_.reset();

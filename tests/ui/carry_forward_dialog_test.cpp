@@ -36,13 +36,8 @@ class CarryForwardDialogTest : public QObject {
         QVERIFY(in_);
         // One posted sale of 300.00.
         Database& db = in_->set.db;
-        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
-        VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
-        d.lines = {voucherLine("1001", 30000, 0), voucherLine("5001", 0, 30000)};
-        QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
-        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
-        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
-        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        QVERIFY(postVouchers(db, 2026, 3, 5,
+                             {{voucherLine("1001", 30000, 0), voucherLine("5001", 0, 30000)}}));
     }
     void cleanup() {
         in_.reset();

@@ -40,13 +40,8 @@ class StatementWindowsTest : public QObject {
         // One posted voucher: 100.00 from the bank into cash.
         Database& db = in_->set.db;
         db.exec("DELETE FROM bbmc");  // the shipped statements aside
-        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
-        VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 5);
-        d.lines = {voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)};
-        QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
-        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
-        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
-        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        QVERIFY(postVouchers(db, 2026, 3, 5,
+                             {{voucherLine("1001", 10000, 0), voucherLine("1002001", 0, 10000)}}));
     }
     void cleanup() {
         in_.reset();
@@ -182,22 +177,14 @@ class StatementWindowsTest : public QObject {
         Database& db = in_->set.db;
         installShippedStatementRows(db);
         ensureShippedWorkbooks(folder_ / "table");
-        EntryContext ctx{db, "管理员", true, false, 2026, 3, false, {}};
-        const std::vector<std::vector<VoucherLine>> vouchers = {
-            {voucherLine("1002001", 50000000, 0), voucherLine("3001", 0, 50000000)},
-            {voucherLine("1405", 8000000, 0), voucherLine("2202", 0, 8000000)},
-            {voucherLine("1122", 4520000, 0), voucherLine("5001", 0, 4000000),
-             voucherLine("222100105", 0, 520000)},
-            {voucherLine("5401", 2600000, 0), voucherLine("1405", 0, 2600000)},
-            {voucherLine("1601002", 12000000, 0), voucherLine("1002001", 0, 12000000)}};
-        for (const auto& lines : vouchers) {
-            VoucherDraft d = newVoucherOn(ctx, std::chrono::year{2026} / 3 / 20);
-            d.lines = lines;
-            QVERIFY(saveVoucher(ctx, d, [](const Question&) { return true; }).saved());
-        }
-        db.exec("UPDATE account SET fhbz = 1, fh = '复核员'");
-        PostingContext post{db, "管理员", 2026, 3, false, CodeStructure::read(db), {}};
-        QCOMPARE(postMonth(post).status, PostingStatus::Done);
+        QVERIFY(postVouchers(
+            db, 2026, 3, 20,
+            {{voucherLine("1002001", 50000000, 0), voucherLine("3001", 0, 50000000)},
+             {voucherLine("1405", 8000000, 0), voucherLine("2202", 0, 8000000)},
+             {voucherLine("1122", 4520000, 0), voucherLine("5001", 0, 4000000),
+              voucherLine("222100105", 0, 520000)},
+             {voucherLine("5401", 2600000, 0), voucherLine("1405", 0, 2600000)},
+             {voucherLine("1601002", 12000000, 0), voucherLine("1002001", 0, 12000000)}}));
         AccountFigures figures(db);
         const CallSources sources{"甲公司", *fillPeriod(2026, "3月"), accountFigureSource(figures),
                                   cashFlowFigureSource(db)};
