@@ -43,6 +43,14 @@ struct BookDef {
     std::function<std::unique_ptr<BookWindow>(MainWindow&)> makeWindow = {};
 };
 
+// The factory of a book's own window class; `extra` goes before the parent.
+template <class Window, class... Extra>
+std::function<std::unique_ptr<BookWindow>(MainWindow&)> ownWindow(Extra... extra) {
+    return [=](MainWindow& m) -> std::unique_ptr<BookWindow> {
+        return std::make_unique<Window>(m.ui(), m.openSet()->db, *m.session(), extra..., &m);
+    };
+}
+
 bool askConditions(MainWindow& w, const BookDef& def, BookConditions& last, BookWindow& window,
                    QWidget* parent) {
     BookConditionsDialog dialog(w.ui(), w.openSet()->db, def.dialogCaption, def.fields, last,
@@ -316,10 +324,7 @@ void installBookWindows(MainWindow& main) {
                      .formats = {QStringLiteral("金额式"), QStringLiteral("金额数量式"),
                                  QStringLiteral("外币式")}},
                     fillDetailLedger,
-                    [old](MainWindow& m) -> std::unique_ptr<BookWindow> {
-                        return std::make_unique<DetailLedgerWindow>(m.ui(), m.openSet()->db,
-                                                                    *m.session(), old, &m);
-                    }});
+                    ownWindow<DetailLedgerWindow>(old)});
     });
     main.setHandler(QStringLiteral("日记帐查询"), [](MainWindow& w) {
         runBook(w,
@@ -345,10 +350,7 @@ void installBookWindows(MainWindow& main) {
                      .formats = {QStringLiteral("连续"), QStringLiteral("分页")},
                      .formatLabel = QStringLiteral("输出方式：")},
                     fillGeneralLedger,
-                    [](MainWindow& m) -> std::unique_ptr<BookWindow> {
-                        return std::make_unique<GeneralLedgerWindow>(m.ui(), m.openSet()->db,
-                                                                     *m.session(), &m);
-                    }});
+                    ownWindow<GeneralLedgerWindow>()});
     });
     main.setHandler(QStringLiteral("科目余额"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("科目余额条件"),
@@ -359,10 +361,7 @@ void installBookWindows(MainWindow& main) {
                      .accountRange = true,
                      .options = {QStringLiteral("包括未记帐凭证"), QStringLiteral("无发生不显示")}},
                     fillBalanceTable,
-                    [](MainWindow& m) -> std::unique_ptr<BookWindow> {
-                        return std::make_unique<BalanceTableWindow>(m.ui(), m.openSet()->db,
-                                                                    *m.session(), &m);
-                    }});
+                    ownWindow<BalanceTableWindow>()});
     });
     main.setHandler(QStringLiteral("试算平衡表"), [](MainWindow& w) {
         runBook(w, {QStringLiteral("平衡表条件"),

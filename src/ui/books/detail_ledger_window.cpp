@@ -8,16 +8,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <map>
 
 #include "core/books/book_data.h"
 #include "core/books/chart_index.h"
+#include "ui/books/account_tree.h"
 
 namespace chenglan::ui {
 
 namespace {
-
-constexpr int kCodeRole = Qt::UserRole;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -100,23 +98,13 @@ void DetailLedgerWindow::showLedger(const DetailLedger& ledger, int format, cons
 }
 
 void DetailLedgerWindow::fillTree(const std::vector<RangeAccount>& accounts) {
-    tree_->clear();
-    std::map<std::int64_t, QTreeWidgetItem*> byId;
-    for (const RangeAccount& a : accounts) {
-        auto parent = byId.find(a.parent);
-        auto* item = a.parent != -1 && parent != byId.end() ? new QTreeWidgetItem(parent->second)
-                                                            : new QTreeWidgetItem(tree_);
-        item->setText(0, qs(a.code + "-" + a.name));
-        item->setData(0, kCodeRole, qs(a.code));
-        byId[a.id] = item;
-    }
+    fillAccountTree(tree_, accounts, "-");
     tree_->expandAll();
-    if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
 }
 
 void DetailLedgerWindow::pick(QTreeWidgetItem* item) {
     if (!item) return;
-    showAccount(item->data(0, kCodeRole).toString().toStdString());
+    showAccount(accountCodeOf(item));
     treeButton_->setChecked(false);
     view()->setFocus();
 }

@@ -3,18 +3,16 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <map>
 
 #include "core/books/book_data.h"
 #include "core/books/general_ledger_pages.h"
 #include "core/ledgerdb/grid_export.h"
 #include "core/shell/account_set_info.h"
+#include "ui/books/account_tree.h"
 
 namespace chenglan::ui {
 
 namespace {
-
-constexpr int kCodeRole = Qt::UserRole;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -33,7 +31,7 @@ GeneralLedgerWindow::GeneralLedgerWindow(UiContext& ui, Database& db, const Sess
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, tree_);
     // A double click or Enter on an account shows its ledger.
     connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (auto refusal = showAccount(item->data(0, kCodeRole).toString().toStdString()))
+        if (auto refusal = showAccount(accountCodeOf(item)))
             ui_.boxes.info(this, qs(*refusal));
         else
             view()->setFocus();
@@ -64,16 +62,7 @@ std::optional<std::string> GeneralLedgerWindow::run(const GeneralLedgerRequest& 
 
     const auto accounts =
         generalLedgerAccounts(database(), request.from, request.to, request.maxLevel);
-    std::map<std::int64_t, QTreeWidgetItem*> byId;
-    for (const RangeAccount& a : accounts) {
-        auto parent = byId.find(a.parent);
-        auto* item = a.parent != -1 && parent != byId.end() ? new QTreeWidgetItem(parent->second)
-                                                            : new QTreeWidgetItem(tree_);
-        item->setText(0, qs(a.code + " " + a.name));
-        item->setData(0, kCodeRole, qs(a.code));
-        byId[a.id] = item;
-    }
-    if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
+    fillAccountTree(tree_, accounts, " ");
     // The from-account first; without one, the first account of the range.
     const std::string first = !request.from.empty()
                                   ? request.from
