@@ -86,6 +86,7 @@ CodeLookup lookupCode(Database& db, CodeTable table, std::string_view code,
         {"bmbm", "bmbm", "bmmc", true, "f_bmxx--"},
         {"khbm", "khbm", "khmc", true, "f_khxx--"},
         {"xmbm", "xmbm", "xmmc", false, "f_xmxx--"},
+        {"tjbm", "tjbm", "tjmc", true, "f_tjxx--"},
     };
     const Desc& d = kDescs[static_cast<int>(table)];
     CodeLookup out;

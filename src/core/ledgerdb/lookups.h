@@ -49,13 +49,14 @@ private:
 };
 
 // The other code tables.
-enum class CodeTable { CashFlow, Department, Partner, Project };
+enum class CodeTable { CashFlow, Department, Partner, Project, Statistics };
 struct CodeLookup {
     LookupStatus status = LookupStatus::NotFound;
     std::string name;
-    bool result = false;  // f_xjlldmxx/f_bmxx/f_khxx: found and leaf; f_xmxx: always true
+    bool result = false;  // trees: found and leaf; f_xmxx: always true
 };
-// f_xjlldmxx, f_bmxx, f_khxx, f_xmxx.
+// f_xjlldmxx, f_bmxx, f_khxx, f_xmxx, and the statistics codes' lookup (as
+// f_bmxx).
 CodeLookup lookupCode(Database& db, CodeTable table, std::string_view code,
                       const ErrorSink& onError = {});
 
