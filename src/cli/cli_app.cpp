@@ -13,36 +13,23 @@
 namespace chenglan::cli {
 namespace {
 
-const std::set<std::string> kValueOptions = {"home",        "format",
-                                             "set",         "user",
-                                             "password",    "date",
-                                             "name",        "year",
-                                             "month",       "lengths",
-                                             "level",       "same-reviewer",
-                                             "edit-others", "post-unreviewed",
-                                             "rights",      "old",
-                                             "new",         "new-password",
-                                             "operator",    "from",
-                                             "to",          "keyword",
-                                             "parent",      "segment",
-                                             "direction",   "mnemonic",
-                                             "unit",        "currency",
-                                             "rate",        "ncye",
-                                             "ljjf",        "ljdf",
-                                             "out",         "source",
-                                             "new-key",     "number",
-                                             "attachments", "line",
-                                             "text",        "code",
-                                             "kind",        "from-date",
-                                             "to-date",     "from-number",
-                                             "to-number",   "reviewed",
-                                             "posted",      "account",
-                                             "column",      "rename",
-                                             "to-account",  "from-account",
-                                             "summary",     "from-amount",
-                                             "to-amount",   "mode",
-                                             "pair",        "period",
-                                             "item"};
+const std::set<std::string> kValueOptions = {
+    "home",       "dim",           "by",          "format",
+    "set",        "user",          "password",    "date",
+    "name",       "year",          "month",       "lengths",
+    "level",      "same-reviewer", "edit-others", "post-unreviewed",
+    "rights",     "old",           "new",         "new-password",
+    "operator",   "from",          "to",          "keyword",
+    "parent",     "segment",       "direction",   "mnemonic",
+    "unit",       "currency",      "rate",        "ncye",
+    "ljjf",       "ljdf",          "out",         "source",
+    "new-key",    "number",        "attachments", "line",
+    "text",       "code",          "kind",        "from-date",
+    "to-date",    "from-number",   "to-number",   "reviewed",
+    "posted",     "account",       "column",      "rename",
+    "to-account", "from-account",  "summary",     "from-amount",
+    "to-amount",  "mode",          "pair",        "period",
+    "item"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -72,6 +59,8 @@ constexpr const char* kUsage =
     "  phrase list|add|update|delete    the summary phrases\n"
     "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
+    "  aux list|add|update|delete|export|import|opening|ledger --dim dept|project|partner|stat\n"
+    "                                   the auxiliary dimensions (aux --help)\n"
     "  carry-forward [--mode pairs|auto] [--save] | carry-forward pairs list|add|delete\n"
     "                                   the profit-and-loss carry-forward voucher\n"
     "  statement list|new|rename|delete|fill|show   the financial statements (statement --help)\n"
@@ -194,6 +183,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
+        if (words[0] == "aux") return auxCommand(ctx, sub);
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);

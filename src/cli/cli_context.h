@@ -111,6 +111,12 @@ int bookCommand(Context& ctx, const std::string& sub);
 int cashflowCommand(Context& ctx, const std::string& sub);
 // period list|close|reopen: month-end closing and reverse closing
 int periodCommand(Context& ctx, const std::string& sub);
+// aux list|add|update|delete|export|import | opening | ledger: the auxiliary
+// dimensions (--dim dept|project|partner|stat)
+int auxCommand(Context& ctx, const std::string& sub);
+int auxDictionaryCommand(Context& ctx, const std::string& sub);
+int auxOpeningCommand(Context& ctx);
+int auxLedgerCommand(Context& ctx);
 // layout list|export|import|delete: the print layouts of one window (--source)
 int layoutCommand(Context& ctx, const std::string& sub);
 // backup [FILE] | restore FILE | compact

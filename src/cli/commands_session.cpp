@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/cli_context.h"
+#include "core/auxiliary/dimension.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/setup/chart.h"
@@ -102,6 +103,29 @@ constexpr CommandRight kCommandRights[] = {
     {"period", "reopen", "反结帐"},
 };
 
+// The auxiliary commands take the right of their dimension's window.
+std::optional<std::string> auxMenuCommand(const Args& args) {
+    const auto& words = args.positional();
+    const std::string sub = words.size() > 1 ? words[1] : "";
+    auto dimension = dimensionByKey(args.option("dim").value_or(""));
+    if (!dimension) return std::nullopt;  // refused as a usage error later
+    static constexpr std::string_view kDictionaries[] = {"部门编码维护", "项目编码维护",
+                                                         "往来单位编码", "统计编码维护"};
+    static constexpr std::string_view kLedgerPrefixes[] = {"部门", "项目", "往来单位", "统计"};
+    const auto d = static_cast<std::size_t>(*dimension);
+    if (sub == "opening") return "科目年初数据";
+    if (sub != "ledger") return std::string(kDictionaries[d]);
+    // The menu spells the partner and statistics ledgers 总账, the others 总帐.
+    const bool newSpelling =
+        *dimension == Dimension::Partner || *dimension == Dimension::Statistics;
+    const bool byAccount = args.option("by").value_or("code") == "account";
+    const bool detail = args.option("kind").value_or("general") == "detail";
+    std::string caption(kLedgerPrefixes[d]);
+    if (byAccount) caption += "科目";
+    caption += detail ? "明细" : (newSpelling ? "总账" : "总帐");
+    return caption;
+}
+
 }  // namespace
 
 std::optional<std::string> menuCommandOf(const Args& args) {
@@ -115,6 +139,7 @@ std::optional<std::string> menuCommandOf(const Args& args) {
         const PrintSource* source = findPrintSource(args.option("source").value_or(""));
         return source ? source->menuCommand : std::string();
     }
+    if (command == "aux") return auxMenuCommand(args);
     for (const auto& r : kCommandRights)
         if (r.command == command && (r.sub == "*" || r.sub == sub))
             return std::string(r.menuCommand);
