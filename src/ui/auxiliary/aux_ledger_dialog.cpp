@@ -5,14 +5,12 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "ui/auxiliary/aux_ledger_kinds.h"
-
 namespace chenglan::ui {
 
 namespace {
 
-BookDialogFields auxLedgerFields(const AuxLedgerDef& ledger) {
-    return {.formName = QString::fromUtf8(ledger.windowClass) + QLatin1Char('1'),
+BookDialogFields auxLedgerFields(const AuxLedgerSource& ledger) {
+    return {.formName = auxLedgerClass(ledger) + QLatin1Char('1'),
             .options = {QStringLiteral("包括未记帐")},
             .okCaption = QStringLiteral("确定"),
             .cancelCaption = QStringLiteral("取消")};
@@ -32,11 +30,11 @@ BookConditions auxLedgerStart(int year, int month) {
     return start;
 }
 
-AuxLedgerDialog::AuxLedgerDialog(UiContext& ui, Database& db, const AuxLedgerDef& ledger,
+AuxLedgerDialog::AuxLedgerDialog(UiContext& ui, Database& db, const AuxLedgerSource& ledger,
                                  const BookConditions& start, QWidget* parent)
     : BookConditionsDialog(ui, db, QStringLiteral("条件选择"), auxLedgerFields(ledger), start,
                            parent),
-      dimension_(ledger.dimension) {
+      dimension_(auxLedgerDimension(ledger)) {
     padMonths(firstMonthBox());
     padMonths(lastMonthBox());
     bar_ = new QProgressBar(this);

@@ -2,19 +2,17 @@
 // "条件选择" of an auxiliary ledger (Tbmzz1, Tkhkmmx1, ...): year, first and
 // last month, "包括未记帐", and a progress bar that follows the computation.
 
-#include "core/auxiliary/aux_ledger.h"
+#include "ui/auxiliary/aux_ledger_source.h"
 #include "ui/books/book_conditions_dialog.h"
 
 class QProgressBar;
 
 namespace chenglan::ui {
 
-struct AuxLedgerDef;
-
 class AuxLedgerDialog : public BookConditionsDialog {
     Q_OBJECT
   public:
-    AuxLedgerDialog(UiContext& ui, Database& db, const AuxLedgerDef& ledger,
+    AuxLedgerDialog(UiContext& ui, Database& db, const AuxLedgerSource& ledger,
                     const BookConditions& start, QWidget* parent = nullptr);
 
     // The query the dialog's fields describe.

@@ -50,17 +50,18 @@ QString qs(const std::string& text) {
 }  // namespace
 
 AuxLedgerWindow::AuxLedgerWindow(UiContext& ui, Database& db, const Session& session,
-                                 const AuxLedgerDef& ledger, QWidget* parent)
-    : BookWindow(ui, db, session, QString::fromUtf8(ledger.caption),
-                 QString::fromUtf8(ledger.reportKey), ledger.reportKey, parent),
-      ledger_(ledger) {
-    setObjectName(QString::fromUtf8(ledger.windowClass));
+                                 const AuxLedgerSource& ledger, QWidget* parent)
+    : BookWindow(ui, db, session, qs(ledger.title), qs(ledger.key), ledger.key, parent),
+      ledger_(ledger),
+      kind_(auxLedgerKind(ledger)),
+      listing_(auxLedgerView(ledger)) {
+    setObjectName(auxLedgerClass(ledger));
     printButton()->setText(QStringLiteral("打印预览&P"));
     onPrint = [this](GridWindow&) { print(); };
 
     list_ = new QComboBox(this);
     list_->setMinimumContentsLength(24);
-    auto* label = new QLabel(QString::fromUtf8(ledger.headerLabel) + QStringLiteral("&L："), this);
+    auto* label = new QLabel(qs(ledger.headerLabel) + QStringLiteral("&L："), this);
     label->setBuddy(list_);
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -69,7 +70,7 @@ AuxLedgerWindow::AuxLedgerWindow(UiContext& ui, Database& db, const Session& ses
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
     connect(list_, &QComboBox::activated, this, &AuxLedgerWindow::choose);
 
-    if (ledger.kind == AuxLedgerKind::General) {
+    if (kind_ == AuxLedgerKind::General) {
         // No voucher rows here; the blocks carry the colours, not the rows.
         for (QPushButton* b : findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("显示凭证&V")) b->hide();
@@ -82,7 +83,7 @@ AuxLedgerWindow::AuxLedgerWindow(UiContext& ui, Database& db, const Session& ses
 void AuxLedgerWindow::run(const AuxLedgerQuery& query, const AuxProgress& progress) {
     Database& db = database();
     std::vector<std::pair<std::string, std::string>> entries;
-    if (ledger_.view == AuxLedgerView::ByCode)
+    if (listing_ == AuxLedgerView::ByCode)
         for (AuxCode& c : loadAuxCodes(db, query.dimension))
             entries.emplace_back(std::move(c.code), std::move(c.name));
     else
@@ -90,7 +91,7 @@ void AuxLedgerWindow::run(const AuxLedgerQuery& query, const AuxProgress& progre
             entries.emplace_back(std::move(a.code), std::move(a.name));
     std::vector<AuxGeneralRow> general;
     std::vector<AuxDetailRow> detail;
-    if (ledger_.kind == AuxLedgerKind::General)
+    if (kind_ == AuxLedgerKind::General)
         general = auxGeneralLedger(db, query, progress);
     else
         detail = auxDetailLedger(db, query, progress);
@@ -101,7 +102,7 @@ void AuxLedgerWindow::run(const AuxLedgerQuery& query, const AuxProgress& progre
     detail_ = std::move(detail);
     // The list starts on the first row's code (or account); blank when nothing came out.
     std::optional<std::string> first;
-    const bool byCode = ledger_.view == AuxLedgerView::ByCode;
+    const bool byCode = listing_ == AuxLedgerView::ByCode;
     if (!general_.empty()) first = byCode ? general_.front().code : general_.front().account;
     if (!detail_.empty()) first = byCode ? detail_.front().code : detail_.front().account;
     list_->clear();
@@ -133,7 +134,7 @@ template <class Row>
 std::vector<Row> AuxLedgerWindow::chosenRows(const std::vector<Row>& all) const {
     if (!chosen_) return all;
     std::vector<Row> out;
-    const bool byCode = ledger_.view == AuxLedgerView::ByCode;
+    const bool byCode = listing_ == AuxLedgerView::ByCode;
     for (const Row& r : all)
         if ((byCode ? r.code : r.account) == *chosen_) out.push_back(r);
     return out;
@@ -142,22 +143,27 @@ std::vector<Row> AuxLedgerWindow::chosenRows(const std::vector<Row>& all) const 
 void AuxLedgerWindow::showChosen() {
     Database& db = database();
     DataTable table;
-    if (ledger_.kind == AuxLedgerKind::General) {
+    if (kind_ == AuxLedgerKind::General) {
         const std::vector<AuxGeneralRow> rows = chosenRows(general_);
-        table = auxGeneralLedgerData(db, query_.dimension, ledger_.view, rows);
+        table = auxGeneralLedgerData(db, query_.dimension, listing_, rows);
         shaded_ = blockShading(rows);
     } else {
-        table = auxDetailLedgerData(db, query_.dimension, ledger_.view, chosenRows(detail_));
+        table = auxDetailLedgerData(db, query_.dimension, listing_, chosenRows(detail_));
     }
     const QString year = QStringLiteral("%1年").arg(query_.year);
     const QString period =
         QStringLiteral("%1月--%2月").arg(query_.firstMonth).arg(query_.lastMonth);
-    const QString label = QString::fromUtf8(ledger_.headerLabel);
+    const QString label = qs(ledger_.headerLabel);
     showBook(std::move(table), year, period, chosenName_);
+    // The fields after the grid's columns are for filtering and opening vouchers.
+    const std::size_t shown =
+        kind_ == AuxLedgerKind::General ? kAuxGeneralGridColumns : kAuxDetailGridColumns;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        view()->setColumnHidden(c, static_cast<std::size_t>(c) >= shown);
     headerLabel()->setText(
         QStringLiteral("会计年度：%1    期间：%2    %3：%4").arg(year, period, label, chosenName_));
     // Row 1: the title in column D; row 2: the three labels and their values.
-    setExportTitles(QString::fromUtf8(ledger_.excelTitle),
+    setExportTitles(qs(ledger_.excelTitle),
                     {QStringLiteral("会计年度"),
                      year,
                      {},
@@ -175,7 +181,7 @@ bool AuxLedgerWindow::rowShaded(int row) const {
 }
 
 void AuxLedgerWindow::print() {
-    printTable(table(), ledger_.reportKey,
+    printTable(table(), ledger_.key,
                {{"会计年度", yearText().toStdString()},
                 {"期间", periodText().toStdString()},
                 {ledger_.headerLabel, chosenName_.toStdString()}});

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/auxiliary/aux_ledger.h"
-#include "ui/auxiliary/aux_ledger_kinds.h"
+#include "ui/auxiliary/aux_ledger_source.h"
 #include "ui/books/book_window.h"
 
 class QComboBox;
@@ -20,8 +19,8 @@ namespace chenglan::ui {
 class AuxLedgerWindow : public BookWindow {
     Q_OBJECT
   public:
-    AuxLedgerWindow(UiContext& ui, Database& db, const Session& session, const AuxLedgerDef& ledger,
-                    QWidget* parent = nullptr);
+    AuxLedgerWindow(UiContext& ui, Database& db, const Session& session,
+                    const AuxLedgerSource& ledger, QWidget* parent = nullptr);
 
     // Computes the ledger of `query` and shows the rows of its first code
     // (or account). Throws DbError; the window keeps what it showed before.
@@ -42,7 +41,9 @@ class AuxLedgerWindow : public BookWindow {
     std::vector<Row> chosenRows(const std::vector<Row>& all) const;
     void print();
 
-    const AuxLedgerDef& ledger_;
+    const AuxLedgerSource& ledger_;
+    AuxLedgerKind kind_;
+    AuxLedgerView listing_;  // by code or by account
     AuxLedgerQuery query_;
     std::vector<std::pair<std::string, std::string>> entries_;  // code, name
     std::optional<std::string> chosen_;

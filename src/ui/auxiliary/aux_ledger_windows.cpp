@@ -1,7 +1,6 @@
 #include "ui/auxiliary/aux_ledger_windows.h"
 
 #include "ui/auxiliary/aux_ledger_dialog.h"
-#include "ui/auxiliary/aux_ledger_kinds.h"
 #include "ui/auxiliary/aux_ledger_window.h"
 #include "ui/shell/main_window.h"
 
@@ -11,13 +10,13 @@ namespace {
 
 // "确定" checks the periods, computes the rows into the window and closes the
 // dialog; a refusal is shown and the dialog stays.
-bool askConditions(MainWindow& w, const AuxLedgerDef& ledger, BookConditions& last,
+bool askConditions(MainWindow& w, const AuxLedgerSource& ledger, BookConditions& last,
                    AuxLedgerWindow& window, QWidget* parent) {
     Database& db = w.openSet()->db;
     AuxLedgerDialog dialog(w.ui(), db, ledger, last, parent);
     dialog.onAccept = [&](const BookConditions&) -> std::optional<std::string> {
         const AuxLedgerQuery query = dialog.query();
-        if (auto refusal = checkAuxLedgerQuery(db, query, ledger.kind)) return refusal;
+        if (auto refusal = checkAuxLedgerQuery(db, query, auxLedgerKind(ledger))) return refusal;
         window.run(query, dialog.progress());
         return std::nullopt;
     };
@@ -26,7 +25,7 @@ bool askConditions(MainWindow& w, const AuxLedgerDef& ledger, BookConditions& la
     return true;
 }
 
-void runAuxLedger(MainWindow& w, const AuxLedgerDef& ledger) {
+void runAuxLedger(MainWindow& w, const AuxLedgerSource& ledger) {
     const Session& session = *w.session();
     BookConditions last = auxLedgerStart(session.info.currentYear, session.info.currentMonth);
     AuxLedgerWindow window(w.ui(), w.openSet()->db, session, ledger, &w);
@@ -41,8 +40,8 @@ void runAuxLedger(MainWindow& w, const AuxLedgerDef& ledger) {
 }  // namespace
 
 void installAuxLedgerWindows(MainWindow& main) {
-    for (const AuxLedgerDef& ledger : auxLedgerKinds())
-        main.setHandler(QString::fromUtf8(ledger.menu),
+    for (const AuxLedgerSource& ledger : auxLedgerSources())
+        main.setHandler(QString::fromStdString(ledger.menuCommand),
                         [&ledger](MainWindow& w) { runAuxLedger(w, ledger); });
 }
 
