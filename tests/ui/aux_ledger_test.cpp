@@ -97,7 +97,7 @@ class AuxLedgerTest : public QObject {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("条件选择"));
                 dialog->reject();
             });
-            main_->runCommand(command);
+            main_->runFromNavigator(command);
             QVERIFY2(shown, qPrintable(command));
         }
     }
@@ -284,6 +284,22 @@ class AuxLedgerTest : public QObject {
         });
         main_->runCommand(QStringLiteral("往来单位科目明细"));
         QVERIFY(filled);
+    }
+
+    void aFailedComputationIsLoggedAndTheDialogStays() {
+        QStringList reported;
+        app_->ui.reportError = [&reported](QWidget*, const QString& text) { reported << text; };
+        adopt().openSet()->db.exec("DROP TABLE khqc");  // the openings cannot be summed
+        bool stayed = false;
+        whenModal<AuxLedgerDialog>([&](AuxLedgerDialog* dialog) {
+            button(dialog, QStringLiteral("确定"))->click();
+            stayed = dialog->isVisible();
+            dialog->reject();
+        });
+        main_->runCommand(QStringLiteral("往来单位总账"));
+        QVERIFY(stayed);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported[0].startsWith(QStringLiteral("Tkhzz1.BitBtn1Click--")));
     }
 
     void screenshot() {
