@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/shell/account_sets.h"
 #include "core/vouchers/voucher_entry.h"
@@ -24,7 +25,9 @@ EntryContext benchEntryContext(Database& db);
 const std::filesystem::path& generatedCsv();
 
 struct BigSet {
-    BigSet();
+    // With partners: the chart and dictionary of postedPartnerYear(), and
+    // the vouchers generated with partner codes.
+    explicit BigSet(bool withPartners = false);
     ~BigSet();
     BigSet(const BigSet&) = delete;
     BigSet& operator=(const BigSet&) = delete;
@@ -41,5 +44,14 @@ BigSet& bigSet();
 // and posted, the account figures computed from them, and the accounting
 // period moved to December. Built once per run.
 BigSet& postedYear();
+
+// The same year generated with business partners, in a set of its own:
+// 500 partner codes (groups 01..50, each with nine codes 0101..0109 below
+// it), a fifth of the lines on 应收账款 1122001/1122002 or 应付账款
+// 2202001/2202002 with one of the 450 lowest codes; 1122, 2202 and their
+// sub-accounts carry partners (khhs).
+BigSet& postedPartnerYear();
+inline const std::vector<std::string> kBenchPartnerAccounts{"1122001", "1122002", "2202001",
+                                                            "2202002"};
 
 }  // namespace chenglan::bench

@@ -18,6 +18,8 @@ constexpr std::array<const char*, 16> kSummaries = {
     "支付水电费",   "计提工资",   "发放工资",     "缴纳税费",      "收回应收账款", "支付房租",
     "购买办公用品", "银行手续费", "结转销售成本", "预付供应商货款"};
 
+const std::string kNoPartner;
+
 // Lines per voucher: 2 to 6 with weights 30/25/20/15/10, 3.5 on average.
 int lineCount(std::mt19937& rng) {
     const int roll = static_cast<int>(rng() % 100);
@@ -94,12 +96,17 @@ std::int64_t writeVoucherCsv(std::ostream& out, const std::vector<std::string>& 
             // Every column, as the export writes them, so that an export of the
             // imported set gives this file back.
             for (int i = 0; i < n; ++i) {
-                const std::string& code = accounts[rng() % accounts.size()];
+                const std::string* code = &accounts[rng() % accounts.size()];
+                const std::string* partner = &kNoPartner;
+                if (!o.partnerCodes.empty() && static_cast<int>(rng() % 100) < o.partnerPercent) {
+                    code = &o.partnerAccounts[rng() % o.partnerAccounts.size()];
+                    partner = &o.partnerCodes[rng() % o.partnerCodes.size()];
+                }
                 const bool debit = i < debits;
-                buffer += fmt::format("{},{},{},{},{},{},{},{},{},{},0,0.00,0,0,0,,,,\r\n", year,
-                                      month, date, number, i + 1, code, summary,
-                                      debit ? amounts[i].toString() : "0.00",
-                                      debit ? "0.00" : amounts[i].toString(), attachments);
+                buffer += fmt::format(
+                    "{},{},{},{},{},{},{},{},{},{},0,0.00,0,0,0,,,{},\r\n", year, month, date,
+                    number, i + 1, *code, summary, debit ? amounts[i].toString() : "0.00",
+                    debit ? "0.00" : amounts[i].toString(), attachments, *partner);
                 ++lines;
             }
             if (buffer.size() > (1 << 16)) {

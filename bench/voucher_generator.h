@@ -22,6 +22,11 @@ struct VoucherGeneratorOptions {
     std::int64_t vouchers = 10000;
     int perMonth = 27778;
     std::uint32_t seed = 20260101;
+    // Business partners, off by default (the other benchmarks' files stay as
+    // they are): with codes given, `partnerPercent` of the lines go to one of
+    // `partnerAccounts` and carry one of `partnerCodes`.
+    std::vector<std::string> partnerAccounts, partnerCodes;
+    int partnerPercent = 20;
 };
 
 // Up to `count` detail (leaf) accounts of the chart, spread over it, in code order.

@@ -11,6 +11,7 @@
 #include "core/shell/error_log.h"
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
+#include "ui/auxiliary/aux_ledger_windows.h"
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installSetupWindows(window);
     chenglan::ui::installVoucherWindows(window);
     chenglan::ui::installBookWindows(window);
+    chenglan::ui::installAuxLedgerWindows(window);
     chenglan::ui::installCarryForwardWindows(window);
     chenglan::ui::installStatementWindows(window);
     chenglan::ui::installCashFlowWindows(window);

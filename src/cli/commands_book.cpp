@@ -101,26 +101,6 @@ std::string periodText(const BookPeriod& p) {
     return fmt::format("{}年 {}月--{}月", p.year, p.firstMonth, p.lastMonth);
 }
 
-// A book's result set as a listing: its own column names, money as plain
-// decimals; only `fields` (in their order) when given.
-TextTable listingOf(const DataTable& data, const std::vector<std::string>& fields = {}) {
-    std::vector<int> columns;
-    if (fields.empty())
-        for (int c = 0; c < static_cast<int>(data.columns.size()); ++c) columns.push_back(c);
-    for (const std::string& f : fields) columns.push_back(data.columnIndex(f));
-    TextTable t;
-    for (int c : columns) {
-        const DataColumn& d = data.columns[static_cast<std::size_t>(c)];
-        t.columns.push_back({.name = d.name, .kind = d.kind, .caption = d.caption});
-    }
-    for (const auto& row : data.rows) {
-        std::vector<std::string> cells;
-        for (int c : columns) cells.push_back(cellText(row[static_cast<std::size_t>(c)]));
-        t.rows.push_back(std::move(cells));
-    }
-    return t;
-}
-
 // The columns of a book in each --kind.
 std::vector<std::string> bookFields(const std::string& kind, bool withAccount) {
     std::vector<std::string> f{"rq", "pzbh", "pzzy", "dfkm"};

@@ -77,6 +77,10 @@ void checkOutFile(Context& ctx);
 // not read as its kind stays text), fields and captions as described above.
 DataTable toDataTable(const TextTable& table, const std::string& source = {});
 
+// A result set (a book's, a ledger's) as a listing: its own column names,
+// money as plain decimals; only `fields` (in their order) when given.
+TextTable listingOf(const DataTable& data, const std::vector<std::string>& fields = {});
+
 // Display width of UTF-8 text: CJK characters take two columns.
 std::size_t displayWidth(const std::string& text);
 

@@ -88,6 +88,24 @@ void checkOutFile(Context& ctx) {
         throw CommandFailed("文件“" + *file + "”已经存在，没有替换（加 --force 可替换它）。");
 }
 
+TextTable listingOf(const DataTable& data, const std::vector<std::string>& fields) {
+    std::vector<int> columns;
+    if (fields.empty())
+        for (int c = 0; c < static_cast<int>(data.columns.size()); ++c) columns.push_back(c);
+    for (const std::string& f : fields) columns.push_back(data.columnIndex(f));
+    TextTable t;
+    for (int c : columns) {
+        const DataColumn& d = data.columns[static_cast<std::size_t>(c)];
+        t.columns.push_back({.name = d.name, .kind = d.kind, .caption = d.caption});
+    }
+    for (const auto& row : data.rows) {
+        std::vector<std::string> cells;
+        for (int c : columns) cells.push_back(cellText(row[static_cast<std::size_t>(c)]));
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
+}
+
 DataTable toDataTable(const TextTable& table, const std::string& source) {
     const PrintSource* printSource = source.empty() ? nullptr : findPrintSource(source);
     DataTable data;

@@ -126,7 +126,8 @@ void fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const DataTable& ta
 
     check(worksheet_set_row(sheet, kTitleRow, kTitleRowHeight, title));
     check(worksheet_set_row(sheet, kSubtitleRow, LXW_DEF_ROW_HEIGHT, subtitle));
-    check(worksheet_write_string(sheet, kTitleRow, 1, options.title.c_str(), title));
+    check(worksheet_write_string(sheet, kTitleRow, static_cast<lxw_col_t>(options.titleColumn),
+                                 options.title.c_str(), title));
     for (std::size_t i = 0; i < options.subtitles.size(); ++i)
         check(worksheet_write_string(sheet, kSubtitleRow, static_cast<lxw_col_t>(i),
                                      options.subtitles[i].c_str(), subtitle));

@@ -12,7 +12,8 @@
 namespace chenglan {
 
 struct GridExport {
-    std::string title;                   // row 1, column 2 (B1)
+    std::string title;                   // row 1, column 2 (B1) unless titleColumn says
+    int titleColumn = 1;                 // 0-based column of the title
     std::vector<std::string> subtitles;  // row 2 from column 1; "" leaves a cell empty
     // Spreadsheet number format per column, e.g. "#,##0.00"; a missing or empty
     // entry takes the column kind's: Money "#,##0.00", Real "0.00####",

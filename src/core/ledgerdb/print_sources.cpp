@@ -1,5 +1,6 @@
 #include "core/ledgerdb/print_sources.h"
 
+#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/book_columns.h"
 
 #include <vector>
@@ -35,7 +36,7 @@ ReportLayout tAccountPageLayout() {
 }
 
 std::vector<PrintSource> buildSources() {
-    return {
+    std::vector<PrintSource> sources{
         {"sjlog",
          "上机日志",
          "上机日志",
@@ -103,6 +104,10 @@ std::vector<PrintSource> buildSources() {
           {"yl5", "贷方数量", CellKind::Real}},
          {}},
     };
+    for (const AuxLedgerSource& a : auxLedgerSources())
+        sources.push_back({a.key, a.title, a.menuCommand, auxLedgerSourceColumns(a),
+                           [&a] { return auxLedgerLayout(a); }});
+    return sources;
 }
 
 // A ready-made layout that cannot fill itself from the source's result set:

@@ -53,6 +53,11 @@ TableDef iteminfo() {
             {{"ix_iteminfo_itembm", "itembm", true}, {"ix_iteminfo_id", "id", false}}};
 }
 
+IndexDef auxIndex(const std::string& column, int since) {
+    return {"ix_account_" + column, "kjnf, " + column + ", itembm, kjyf, jzbz, jfje, dfje", false,
+            column + " <> ''", since};
+}
+
 TableDef account() {
     return {"account",
             {counter("IDCode"), integer("kjnf"), integer("kjyf"), dateTime("rq"),
@@ -66,7 +71,12 @@ TableDef account() {
             {{"ix_account_voucher", "kjnf, kjyf, pzbh, pzfl", false},
              {"ix_account_item", "itembm, kjnf, kjyf, jzbz, jfje, dfje", false},
              // the carry-forward voucher of a month is found by its source
-             {"ix_account_source", "pzly, kjnf, kjyf", false}}};
+             {"ix_account_source", "pzly, kjnf, kjyf", false},
+             // the auxiliary ledgers read a year's lines of one dimension,
+             // grouped by code, account and month, from these alone; lines
+             // without a code stay out of them
+             auxIndex("bmbm", -1), auxIndex("xmbm", -1), auxIndex("khbm", 1),
+             auxIndex("tjbm", 1)}};
 }
 
 TableDef accountcount() {
@@ -283,9 +293,12 @@ std::string createTableSql(const TableDef& table, int version) {
 std::vector<std::string> createIndexSql(const TableDef& table, int version) {
     std::vector<std::string> out;
     if (table.sinceVersion > version) return out;
-    for (const auto& ix : table.indexes)
-        out.push_back(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {}({})",
-                                  ix.unique ? "UNIQUE " : "", ix.name, table.name, ix.columns));
+    for (const auto& ix : table.indexes) {
+        if (ix.sinceVersion > version) continue;
+        out.push_back(fmt::format("CREATE {}INDEX IF NOT EXISTS {} ON {}({}){}",
+                                  ix.unique ? "UNIQUE " : "", ix.name, table.name, ix.columns,
+                                  ix.where.empty() ? "" : " WHERE " + ix.where));
+    }
     return out;
 }
 

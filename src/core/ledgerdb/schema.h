@@ -36,6 +36,8 @@ struct IndexDef {
     std::string name;
     std::string columns;  // column list as written in CREATE INDEX
     bool unique = false;
+    std::string where = {};  // a partial index's condition; empty = every row
+    int sinceVersion = -1;   // layout version whose columns it needs
 };
 
 struct TableDef {

@@ -151,14 +151,16 @@ DataTable GridWindow::visibleTable() const {
     return t;
 }
 
-void GridWindow::setExportTitles(QString title, QStringList subtitles) {
+void GridWindow::setExportTitles(QString title, QStringList subtitles, int titleColumn) {
     exportTitle_ = std::move(title);
     exportSubtitles_ = std::move(subtitles);
+    exportTitleColumn_ = titleColumn;
 }
 
 void GridWindow::exportToSpreadsheet() {
     GridExport options;
     options.title = exportTitle_.toStdString();
+    options.titleColumn = exportTitleColumn_;
     for (const QString& s : exportSubtitles_) options.subtitles.push_back(s.toStdString());
     // What the grid shows, its column widths at about 7 pixels per character.
     for (int i = 0; i < model_->columnCount(); ++i)

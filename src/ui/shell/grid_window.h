@@ -64,8 +64,9 @@ class GridWindow : public QDialog {
     // The rows and columns the grid shows, as the export and prints take them.
     DataTable visibleTable() const;
 
-    // The spreadsheet export's title and row-2 texts.
-    void setExportTitles(QString title, QStringList subtitles);
+    // The spreadsheet export's title (in row 1, column `titleColumn` from 0)
+    // and row-2 texts.
+    void setExportTitles(QString title, QStringList subtitles, int titleColumn = 1);
     // "用xls打开&X": writes <program folder>/Temp/temp.xlsx and opens it.
     void exportToSpreadsheet();
     // "打印&P": what the owning window prints (installed by the window that knows its database).
@@ -82,6 +83,7 @@ class GridWindow : public QDialog {
     QString gridName_;
     QString exportTitle_;
     QStringList exportSubtitles_;
+    int exportTitleColumn_ = 1;
     QTableView* view_;
     DataTableModel* model_;
     QHBoxLayout* buttons_;

@@ -124,16 +124,20 @@ TEST_F(GridExportTest, TitleSubtitlesCaptionsAndTypedCells) {
     EXPECT_GE(sheet.columnWidths.at(2), 10);
 }
 
-TEST_F(GridExportTest, GivenFormatsAndWidthsOverrideTheColumnKind) {
+TEST_F(GridExportTest, GivenFormatsWidthsAndTitleColumnOverrideTheDefaults) {
     DataTable table = vouchers();
     table.rows[1][1] = std::string(40, 'x') + "很长很长的摘要";  // wider than any screen column
     GridExport options = this->options();
     options.numberFormats = {"", "", "0.00"};
     options.columnWidths = {0, 0, 0, 30};
+    options.titleColumn = 3;
     const fs::path file = folder_ / "list.xlsx";
     writeGridXlsx(file, table, options);
 
     const XlsxSheet sheet = readXlsxSheet(file);
+    EXPECT_EQ(sheet.text("D1"), "科目汇总表");
+    EXPECT_EQ(sheet.cell("D1").font.name, "楷体_GB2312");
+    EXPECT_FALSE(sheet.cells.contains("B1"));
     EXPECT_EQ(sheet.cell("C4").numberFormat, "0.00");
     EXPECT_EQ(sheet.cell("C4").text, "1234567.89");
     EXPECT_EQ(sheet.cell("D4").numberFormat, "0");  // missing entries fall back to the kind

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "core/auxiliary/aux_ledger.h"
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
@@ -14,6 +15,7 @@
 #include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
+#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_layout.h"
@@ -115,6 +117,28 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
     resultSets["kmhz"] = [&] {
         return accountSummaryData(accountSummary(db(), {"2000-01-01", "2100-12-31"}));
     };
+    // The auxiliary ledgers: one code of each dimension with an opening on 1001.
+    db().exec(
+        "UPDATE iteminfo SET bmhs = 1, xmhs = 1, khhs = 1, tjhs = 1 WHERE itembm = '1001';"
+        "INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('01', '行政部', 1, -1);"
+        "INSERT INTO xmbm (xmbm, xmmc) VALUES ('01', '一号工程');"
+        "INSERT INTO khbm (khbm, khmc, id, parent) VALUES ('01', '甲', 1, -1);"
+        "INSERT INTO tjbm (tjbm, tjmc, id, parent) VALUES ('01', '华东', 1, -1);");
+    for (const char* t : {"bm", "xm", "kh", "tj"})
+        db().exec(std::string("INSERT INTO ") + t + "qc (kjnf, " + t + "bm, itembm, qcye) VALUES " +
+                  "(2026, '01', '1001', 100)");
+    for (const AuxLedgerSource& a : auxLedgerSources())
+        resultSets[a.key] = [&, a] {
+            AuxLedgerQuery q;
+            q.dimension = kDimensions[a.dimension];
+            q.year = march.year;
+            q.firstMonth = q.lastMonth = march.firstMonth;
+            const AuxLedgerView view =
+                a.byAccount ? AuxLedgerView::ByAccount : AuxLedgerView::ByCode;
+            return a.detail
+                       ? auxDetailLedgerData(db(), q.dimension, view, auxDetailLedger(db(), q))
+                       : auxGeneralLedgerData(db(), q.dimension, view, auxGeneralLedger(db(), q));
+        };
     storeVoucher();
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);
