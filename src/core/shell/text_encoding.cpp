@@ -82,4 +82,9 @@ std::string utf8ToGbk(std::string_view utf8) {
     return Converter("GBK", "UTF-8").convert(utf8);
 }
 
+std::string utf8ToGb18030(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    return Converter("GB18030", "UTF-8").convert(utf8);
+}
+
 }  // namespace chenglan

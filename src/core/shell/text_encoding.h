@@ -16,4 +16,8 @@ std::string gbkToUtf8(std::string_view gbk);
 // Throws std::runtime_error on invalid UTF-8 or characters that GBK lacks.
 std::string utf8ToGbk(std::string_view utf8);
 
+// GBK for every character GBK has, GB18030's own codes for the few it lacks,
+// so that no name blocks an export. Throws std::runtime_error on invalid UTF-8.
+std::string utf8ToGb18030(std::string_view utf8);
+
 }  // namespace chenglan
