@@ -11,9 +11,11 @@
 
 #include "core/auxiliary/dictionary_store.h"
 #include "core/ledgerdb/database.h"
+#include "ui/auxiliary/aux_dictionary_windows.h"
 #include "ui/auxiliary/aux_tree_editor.h"
 #include "ui/auxiliary/aux_tree_window.h"
 #include "ui/auxiliary/project_window.h"
+#include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 
 using namespace chenglan;
@@ -240,6 +242,31 @@ class AuxDictionaryTest : public QObject {
         press(Qt::Key_Escape);
         QCOMPARE(window.pickedCode(), QStringLiteral("P1"));
         QCOMPARE(window.pickedName(), QStringLiteral("大楼"));
+    }
+
+    void menuCommandsOpenTheirWindows() {
+        set_.reset();
+        auto in =
+            createAndLogin(app_->ui, "乙公司", 2026, 1,
+                           std::chrono::year{2026} / std::chrono::month{1} / std::chrono::day{5});
+        QVERIFY(in);
+        MainWindow main(app_->ui);
+        installAuxDictionaryWindows(main);
+        main.adoptSession(std::move(in->set), std::move(in->session));
+        main.stopTimers();
+        const std::pair<const char*, const char*> commands[] = {{"部门编码维护", "Tbmzdnew"},
+                                                                {"项目编码维护", "Txmzd"},
+                                                                {"往来单位编码", "Tkhzd"},
+                                                                {"统计编码维护", "Ttjzd"}};
+        for (const auto& [command, windowClass] : commands) {
+            QString opened;
+            whenModal<QDialog>([&opened](QDialog* d) {
+                opened = d->objectName();
+                d->reject();
+            });
+            main.runCommand(QString::fromUtf8(command));
+            QCOMPARE(opened, QString::fromUtf8(windowClass));
+        }
     }
 
   private:
