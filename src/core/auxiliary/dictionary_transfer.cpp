@@ -67,14 +67,9 @@ struct Refused {
 }
 
 std::string decoded(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    try {
-        return gbkToUtf8(bytes);
-    } catch (const std::exception&) {
-        refuse(0, "文件不是GBK或UTF-8编码的文本");
-    }
+    auto text = utf8OrGbkText(bytes);
+    if (!text) refuse(0, kMsgNotUtf8OrGbk);
+    return std::move(*text);
 }
 
 AuxCode readLine(Dimension dimension, std::string_view line, int n) {
