@@ -154,6 +154,7 @@ class AuxDictionaryTest : public QObject {
             QVERIFY(QTest::qWaitForWindowActive(e));
             QTRY_VERIFY(e->isAncestorOf(QApplication::focusWidget()));
             QVERIFY(!e->segmentEdit()->isReadOnly());
+            screenshot(*e, "department-code-editor.png");
             e->nameEdit()->setFocus();
             e->nameEdit()->selectAll();
             type(QStringLiteral("采购组"));
