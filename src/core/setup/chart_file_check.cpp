@@ -68,14 +68,9 @@ std::vector<std::string> splitAt(std::string_view text, char separator) {
 }
 
 std::string decoded(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    try {
-        return gbkToUtf8(bytes);
-    } catch (const std::exception&) {
-        refuse(0, "文件不是GBK或UTF-8编码的文本");
-    }
+    auto text = utf8OrGbkText(bytes);
+    if (!text) refuse(0, kMsgNotUtf8OrGbk);
+    return std::move(*text);
 }
 
 std::optional<std::int64_t> integerOf(const std::string& text) {

@@ -82,4 +82,20 @@ std::string utf8ToGbk(std::string_view utf8) {
     return Converter("GBK", "UTF-8").convert(utf8);
 }
 
+std::string utf8ToGb18030(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    return Converter("GB18030", "UTF-8").convert(utf8);
+}
+
+std::optional<std::string> utf8OrGbkText(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    try {
+        return gbkToUtf8(bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace chenglan
