@@ -152,7 +152,10 @@ void emitListing(Context& ctx, const TextTable& table, const Listing& listing, D
     const DataTable data = toDataTable(table, listing.source);
     try {
         if (ctx.format == Format::Xlsx) {
-            writeGridXlsx(*file, data, {title, listing.subtitles, {}, {}});
+            GridExport options;
+            options.title = title;
+            options.subtitles = listing.subtitles;
+            writeGridXlsx(*file, data, options);
             return;
         }
         const ReportLayout layout = printLayout(db, listing.source, title, data);
