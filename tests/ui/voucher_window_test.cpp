@@ -195,9 +195,9 @@ class VoucherWindowTest : public QObject {
         QVERIFY(button(&window, QStringLiteral("复核(&F)"))->isVisible());
         QVERIFY(window.openStored(first, EntryMode::Change));
         // The info panel shows the current line's auxiliary codes.
-        QCOMPARE(window.infoPanel()->text(), QStringLiteral("部门：D01"));
+        QCOMPARE(window.infoText(), QStringLiteral("部门：D01"));
         window.grid()->setCurrentCell(1, kColSummary);
-        QCOMPARE(window.infoPanel()->text(), QString());
+        QCOMPARE(window.infoText(), QString());
 
         button(&window, QStringLiteral("向后"))->click();
         QCOMPARE(window.numberEdit()->text(), QStringLiteral("2"));
@@ -453,7 +453,7 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(line.debit, Money::parseOrThrow("650"));
         QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("650.00"));
         QCOMPARE(window.debitTotalLabel()->text(), QStringLiteral("￥650.00"));
-        QCOMPARE(window.infoPanel()->text(), QStringLiteral("汇率：6.5    外币：100.00"));
+        QCOMPARE(window.infoText(), QStringLiteral("汇率：6.5    外币：100.00"));
 
         // With a credit already there, the local amount goes to the credit.
         VoucherLine credit;
