@@ -695,7 +695,7 @@ void VoucherWindow::accountChosen(int row) {
     std::optional<AccountRecord> account;
     try {
         account = readAccount(db_, trimBlanks(line.code));
-        if (!account || !DetailAccounts::load(db_).isDetail(account->code)) return;
+        if (!account || hasSubAccounts(db_, account->code)) return;
         if (account->foreignCurrency && line.rate == 0)
             if (auto currency = findCurrency(db_, account->currency))
                 line.rate =
