@@ -13,6 +13,7 @@
 #include "core/shell/settings.h"
 #include "core/vouchers/voucher_entry.h"
 #include "core/vouchers/voucher_store.h"
+#include "ui/focus_keys.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/aux_codes_dialog.h"
 #include "ui/vouchers/voucher_window.h"
@@ -22,23 +23,6 @@ using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
 
 namespace {
-
-// Types into whatever has the focus; Chinese text goes in as the key's text.
-void type(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        QVERIFY(target);
-        const Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Press, target, key, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, key, QString(c), Qt::NoModifier);
-    }
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, key, modifiers);
-}
 
 // The offscreen platform leaves a dialog over an active window inactive.
 void activate(QWidget* dialog) {
