@@ -29,7 +29,8 @@ constexpr const char* kQueryCommand = "会计凭证查询";
 std::string voucherHelp() {
     return "Usage (inside an account set: --set CODE --user NAME [--password P]):\n"
            "  voucher add --date D [--number N] [--attachments K]\n"
-           "              --line \"CODE,SUMMARY,DEBIT,CREDIT\" [--line ...]\n"
+           "              --line \"CODE,SUMMARY,DEBIT,CREDIT[,DEPT,PROJECT,PARTNER,STAT]\"\n"
+           "              [--line ...]\n"
            "                                   save a new voucher; prints YEAR-MONTH-NUMBER\n"
            "  voucher update Y M N [--date D] [--number N] [--attachments K] [--line ...]\n"
            "                                   change a voucher; --line replaces all its lines\n"
@@ -58,6 +59,10 @@ std::string voucherHelp() {
            "  voucher renumber [--yes|--no]    close the gaps in the numbers of the month\n"
            "--date is also the login date, so it sets the accounting month of the session.\n"
            "A --line is one CSV record; quote a summary holding a comma: '1001,\"a,b\",100,0'.\n"
+           "The four auxiliary codes (department, project, partner, statistics) may follow the\n"
+           "credit, e.g. '1122,sale,100,0,01,,K001'. Codes of dimensions the account does not\n"
+           "carry are dropped; a code that is not in its dictionary is refused; with\n"
+           "[Set] RequireAuxCodes=1 in Config.ini a carried dimension needs its code.\n"
            "Amounts take at most two decimals. Questions of saving (empty summaries, foreign\n"
            "amounts) are answered by --yes or --no, else on the terminal.\n"
            "The CSV has a header naming the columns year,month,date,number,line,code,summary,\n"
@@ -139,12 +144,19 @@ std::vector<VoucherLine> lineOptions(const Context& ctx) {
         } catch (const CsvError& e) {
             throw CommandFailed(fmt::format("--line {}: {}", n, e.what()));
         }
-        if (f.size() != 4)
+        if (f.size() < 4 || f.size() > 8)
             throw CommandFailed(
-                fmt::format("--line {}: 需要4项 CODE,SUMMARY,DEBIT,CREDIT，实际{}项", n, f.size()));
+                fmt::format("--line {}: 需要4到8项 "
+                            "CODE,SUMMARY,DEBIT,CREDIT[,DEPT,PROJECT,PARTNER,STAT]，实际{}项",
+                            n, f.size()));
         VoucherLine l;
         l.code = trimBlanks(f[0]);
         l.summary = f[1];
+        f.resize(8);
+        l.department = trimBlanks(f[4]);
+        l.project = trimBlanks(f[5]);
+        l.partner = trimBlanks(f[6]);
+        l.statistics = trimBlanks(f[7]);
         for (int side = 0; side < 2; ++side) {
             const std::string& text = f[2 + side];
             std::string why;

@@ -16,6 +16,7 @@
 #include "core/shell/settings.h"
 #include "core/vouchers/phrases.h"
 #include "core/vouchers/voucher_entry.h"
+#include "ui/focus_keys.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/setup/chart_window.h"
 #include "ui/shell/main_window.h"
@@ -31,26 +32,6 @@ using namespace chenglan::ui;
 using namespace chenglan::ui::testing;
 
 namespace {
-
-// Types text into whatever has the focus, one key at a time; Chinese text
-// goes in as the key's text.
-void type(const QString& text) {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        QVERIFY(target);
-        const Qt::Key key = c.isDigit()             ? Qt::Key(Qt::Key_0 + c.digitValue())
-                            : c == QLatin1Char('.') ? Qt::Key_Period
-                                                    : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Press, target, key, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, key, QString(c), Qt::NoModifier);
-    }
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, key, modifiers);
-}
 
 // Types one line: summary, account, debit, credit, each closed by Enter.
 void typeLine(const QString& summary, const QString& code, const QString& debit,
@@ -195,9 +176,9 @@ class VoucherWindowTest : public QObject {
         QVERIFY(button(&window, QStringLiteral("复核(&F)"))->isVisible());
         QVERIFY(window.openStored(first, EntryMode::Change));
         // The info panel shows the current line's auxiliary codes.
-        QCOMPARE(window.infoPanel()->text(), QStringLiteral("部门：D01"));
+        QCOMPARE(window.infoText(), QStringLiteral("部门：D01"));
         window.grid()->setCurrentCell(1, kColSummary);
-        QCOMPARE(window.infoPanel()->text(), QString());
+        QCOMPARE(window.infoText(), QString());
 
         button(&window, QStringLiteral("向后"))->click();
         QCOMPARE(window.numberEdit()->text(), QStringLiteral("2"));
@@ -453,7 +434,7 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(line.debit, Money::parseOrThrow("650"));
         QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("650.00"));
         QCOMPARE(window.debitTotalLabel()->text(), QStringLiteral("￥650.00"));
-        QCOMPARE(window.infoPanel()->text(), QStringLiteral("汇率：6.5    外币：100.00"));
+        QCOMPARE(window.infoText(), QStringLiteral("汇率：6.5    外币：100.00"));
 
         // With a credit already there, the local amount goes to the credit.
         VoucherLine credit;

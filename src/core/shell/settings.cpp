@@ -24,6 +24,7 @@ Settings readSettings(const IniFile& ini) {
     s.zjSet = ini.getInt(kSet, "zjSet", s.zjSet);
     s.zyIme = ini.getInt(kSet, "ZyIme", s.zyIme);
     s.curPos = ini.getInt(kSet, "CurPos", s.curPos);
+    s.requireAuxCodes = ini.getBool(kSet, "RequireAuxCodes", s.requireAuxCodes);
     s.autoCleanLog = ini.getBool(kSet, "AutoCleanLog", s.autoCleanLog);
     s.bakSet = ini.getInt(kSet, "BakSet", s.bakSet);
     s.bakPath = ini.get(kSet, "BakPath", s.bakPath);
@@ -47,6 +48,7 @@ void writeSettings(IniFile& ini, const Settings& s) {
     ini.setInt(kSet, "zjSet", s.zjSet);
     ini.setInt(kSet, "ZyIme", s.zyIme);
     ini.setInt(kSet, "CurPos", s.curPos);
+    ini.setBool(kSet, "RequireAuxCodes", s.requireAuxCodes);
     ini.setBool(kSet, "AutoCleanLog", s.autoCleanLog);
     ini.setInt(kSet, "BakSet", s.bakSet);
     ini.set(kSet, "BakPath", s.bakPath);

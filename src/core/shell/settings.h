@@ -23,6 +23,7 @@ struct Settings {
     int zjSet = 0;                       // mnemonic matching: 0 contains, 1 equal, 2 starts with
     int zyIme = 0;                       // keyboard when typing a summary
     int curPos = 0;                      // field that receives the cursor in a new voucher
+    bool requireAuxCodes = false;        // a voucher line needs the codes its account carries
     bool autoCleanLog = true;
     int bakSet = 0;  // exit backup: 0 ask, 1 always, 2 never
     std::string bakPath;  // exit backup folder; empty = the user's home folder + 澄岚会计数据备份

@@ -14,6 +14,7 @@
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/text_encoding.h"
+#include "core/vouchers/aux_codes.h"
 #include "core/vouchers/csv.h"
 
 namespace chenglan {
@@ -95,7 +96,8 @@ class Importer {
           options_(options),
           ask_(ask),
           writer_(ctx.db),
-          accounts_(DetailAccounts::load(ctx.db)) {
+          accounts_(DetailAccounts::load(ctx.db)),
+          auxCodes_(AuxCodeRules::load(ctx.db, ctx.requireAuxCodes)) {
         rules_.currentYear = ctx.currentYear;
         rules_.currentMonth = ctx.currentMonth;
         rules_.warnEmptySummary = ctx.warnEmptySummary;
@@ -230,14 +232,17 @@ class Importer {
         std::stable_sort(p.rows.begin(), p.rows.end(),
                          [](const Row& a, const Row& b) { return a.lineNo < b.lineNo; });
         lines_.clear();
-        for (auto& r : p.rows) lines_.push_back(std::move(r.line));
+        for (auto& r : p.rows) {
+            auxCodes_.clearUncarried(r.line);
+            lines_.push_back(std::move(r.line));
+        }
         for (std::size_t i = 0; i < lines_.size(); ++i)
             if (lines_[i].empty())
                 throw Refusal{p.rows[i].csvLine, fmt::format("第{}行 必须是明细科目", i + 1)};
         lastQuestion_.clear();
         const RuleResult r =
             checkVoucher(lines_, {p.key.number, p.date, p.attachments, false, false}, accounts_,
-                         rules_, queries_, recordingAsk_);
+                         rules_, queries_, recordingAsk_, &auxCodes_);
         if (!r.ok()) {
             const int at =
                 r.line >= 0 ? p.rows[static_cast<std::size_t>(r.line)].csvLine : p.firstCsvLine;
@@ -279,6 +284,7 @@ class Importer {
     const Asker& ask_;
     VoucherWriter writer_;
     DetailAccounts accounts_;
+    AuxCodeRules auxCodes_;
     RuleContext rules_;
     RuleQueries queries_;
     Asker recordingAsk_;

@@ -27,7 +27,8 @@ struct VoucherImportResult {
     int lines = 0;
 };
 
-// Every voucher passes the rules of saving; the file is written in one
+// Every voucher passes the rules of saving (auxiliary codes of dimensions a
+// line's account does not carry are blanked); the file is written in one
 // transaction, all or nothing, with one summary line in the operation log.
 VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
                                       const VoucherImportOptions& options, const Asker& ask);

@@ -8,6 +8,7 @@
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/settings.h"
+#include "core/vouchers/aux_codes.h"
 
 namespace chenglan {
 
@@ -80,6 +81,7 @@ EntryContext EntryContext::fromSession(Database& db, const Session& s, const Set
                      s.info.currentMonth,
                      settings.inputZy == 0,
                      std::move(onError)};
+    ctx.requireAuxCodes = settings.requireAuxCodes;
     return ctx;
 }
 
@@ -168,12 +170,15 @@ SaveResult saveVoucher(EntryContext& ctx, VoucherDraft& draft, const Asker& ask)
         return saveResult(SaveStatus::Refused, Outcome::failure(*r));
 
     RuleResult rules;
+    // The lines as they are stored; the draft keeps what was typed until the save succeeds.
+    std::vector<VoucherLine> lines = draft.lines;
     try {
         const DetailAccounts accounts = DetailAccounts::load(ctx.db);
+        const AuxCodeRules auxCodes = AuxCodeRules::load(ctx.db, ctx.requireAuxCodes);
+        for (auto& l : lines) auxCodes.clearUncarried(l);
         rules = checkVoucher(
-            draft.lines,
-            {draft.number, draft.date, draft.attachments, draft.reviewed, draft.posted}, accounts,
-            ruleContext(ctx, draft), liveQueries(ctx.db), ask);
+            lines, {draft.number, draft.date, draft.attachments, draft.reviewed, draft.posted},
+            accounts, ruleContext(ctx, draft), liveQueries(ctx.db), ask, &auxCodes);
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("Tzw_kjpz.input_vali_pz--") + e.what());
         return saveResult(SaveStatus::Failed, Outcome::failure(e.what()));
@@ -202,13 +207,14 @@ SaveResult saveVoucher(EntryContext& ctx, VoucherDraft& draft, const Asker& ask)
             writer.removeCashFlowSplit(key);
         }
         writer.insert({key, isoDate(date), draft.attachments, ctx.operatorName, draft.source},
-                      draft.lines);
+                      lines);
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, std::string("Tzw_kjpz.save_pz--") + e.what());
         return saveResult(SaveStatus::Failed, Outcome::failure(e.what()));
     }
 
+    draft.lines = std::move(lines);
     draft.number = key.number;
     draft.mode = EntryMode::Change;
     draft.maker = ctx.operatorName;

@@ -32,6 +32,8 @@ struct EntryContext {
     int currentYear = 0, currentMonth = 0;
     bool warnEmptySummary = true;  // Set/InputZy 0
     ErrorSink onError;             // the error log
+    // A line whose account carries a dimension needs its code (Set/RequireAuxCodes).
+    bool requireAuxCodes = false;
 
     static EntryContext fromSession(Database& db, const Session& session, const Settings& settings,
                                     ErrorSink onError = {});
@@ -106,8 +108,9 @@ struct SaveResult {
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
-// Saving: the open-months check, the rights, every rule of the voucher, the
-// numbering of a new voucher, then all lines in one transaction (the
+// Saving: the open-months check, the rights, the auxiliary codes of
+// dimensions a line's account does not carry blanked, every rule of the
+// voucher, the numbering of a new voucher, then all lines in one transaction (the
 // voucher's cash-flow split rows follow a changed number or date). A failed
 // write rolls back, goes to the error log and is shown; the draft stays as
 // typed. On success the draft becomes the saved voucher (change mode).

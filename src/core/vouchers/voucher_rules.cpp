@@ -4,6 +4,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/shell/text_encoding.h"
+#include "core/vouchers/aux_codes.h"
 
 namespace chenglan {
 
@@ -87,7 +88,8 @@ std::optional<std::string> checkLineTexts(const VoucherLine& l, int n) {
 
 RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader& header,
                         const DetailAccounts& accounts, const RuleContext& ctx,
-                        const RuleQueries& queries, const Asker& ask) {
+                        const RuleQueries& queries, const Asker& ask,
+                        const AuxCodeRules* auxCodes) {
     RuleResult result;
     std::string emptySummaries;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
@@ -109,6 +111,8 @@ RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader
         }
         if (l.debit.isZero() && l.credit.isZero())
             return refuse(lineText(n, "借方和贷方不能都为0"), i, FocusColumn::Debit);
+        if (auxCodes)
+            if (auto bad = auxCodes->refusal(l, n)) return refuse(*bad, i, FocusColumn::Account);
         if (trimBlanks(l.summary).empty()) {
             if (!emptySummaries.empty()) emptySummaries += '/';
             emptySummaries += std::to_string(n);

@@ -18,6 +18,7 @@
 namespace chenglan {
 
 class Database;
+class AuxCodeRules;
 
 // The detail (leaf) accounts of the chart, read once: f_kmxx for many lines.
 class DetailAccounts {
@@ -73,12 +74,14 @@ std::optional<std::string> checkLineTexts(const VoucherLine& line, int lineNumbe
 
 // Checks lines (no empty line may remain) and header in the order of saving:
 // per line the detail account, one-sided amount, foreign amount times rate
-// (asked), non-zero amount; then the date's month, the empty summaries
+// (asked), non-zero amount, the auxiliary codes (when `auxCodes` is given,
+// on lines whose uncarried codes are already cleared); then the date's month, the empty summaries
 // (asked), number, date, balance, review and posting marks, number in use;
 // last the number's range.
 RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader& header,
                         const DetailAccounts& accounts, const RuleContext& context,
-                        const RuleQueries& queries, const Asker& ask);
+                        const RuleQueries& queries, const Asker& ask,
+                        const AuxCodeRules* auxCodes = nullptr);
 
 // The local amount of a foreign amount at a rate, as the grid computes it
 // ("0.##" of the product).

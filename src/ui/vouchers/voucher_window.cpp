@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/auxiliary/aux_picker_codes.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/voucher_form_layout.h"
 #include "core/setup/chart.h"
@@ -29,6 +31,7 @@
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
+#include "ui/vouchers/aux_codes_dialog.h"
 #include "ui/vouchers/foreign_amount_dialog.h"
 #include "ui/vouchers/phrase_window.h"
 #include "ui/vouchers/quantity_dialog.h"
@@ -56,6 +59,23 @@ constexpr const char* kMsgPickDetailAccount = "必须是明细科目   ";
 std::chrono::year_month_day today() {
     return fromQDate(QDate::currentDate());
 }
+
+// An item of the info panel: a click opens the dialog of its value.
+class InfoItem : public QLabel {
+  public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && onClick) onClick();
+    }
+};
+
+constexpr std::size_t kInfoRate = 0, kInfoProject = 3;
+constexpr std::size_t kInfoFirstCode = 2;  // 部门 项目 往来 统计 follow
+constexpr std::array<const char*, 4> kInfoCodeCaptions = {"部门：", "项目：", "往来：", "统计："};
 
 }  // namespace
 
@@ -125,9 +145,23 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
     // An edit left with Esc takes nothing from the list.
     connect(delegate, &QAbstractItemDelegate::closeEditor, completionBox_, &QWidget::hide);
     layout->addWidget(completionBox_);
-    // Rate, foreign amount and auxiliary codes of the current line, read-only.
-    info_ = new QLabel(this);
+    // Rate, foreign amount and auxiliary codes of the current line.
+    info_ = new QWidget(this);
+    auto* infoRow = new QHBoxLayout(info_);
+    infoRow->setContentsMargins(0, 0, 0, 0);
+    infoRow->setSpacing(24);
+    for (std::size_t i = 0; i < infoItems_.size(); ++i) {
+        auto* item = new InfoItem(info_);
+        item->onClick = [this, i] { infoClicked(i); };
+        item->setCursor(Qt::PointingHandCursor);
+        item->hide();
+        infoItems_[i] = item;
+        infoRow->addWidget(item);
+    }
+    infoRow->addStretch();
+    info_->setMinimumHeight(info_->fontMetrics().height() + 4);
     layout->addWidget(info_);
+    loadAuxLists();
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         showInfo();
         // Once the cursor has settled on an amount: the quantity of the line.
@@ -278,23 +312,39 @@ void VoucherWindow::showDraft() {
 }
 
 void VoucherWindow::showInfo() {
+    for (QLabel* item : infoItems_) item->hide();
     const int row = grid_->currentRow();
-    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) {
-        info_->clear();
-        return;
-    }
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
     const VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    if (line.rate != 0 || line.foreignAmount.cents() != 0) {
+        infoItems_[kInfoRate]->setText(QStringLiteral("汇率：") +
+                                       QString::number(line.rate, 'g', 12));
+        infoItems_[kInfoRate + 1]->setText(QStringLiteral("外币：") +
+                                           qs(line.foreignAmount.format("#,0.00")));
+        infoItems_[kInfoRate]->show();
+        infoItems_[kInfoRate + 1]->show();
+    }
+    // A dimension the account carries is shown without code too, so that a
+    // click can give it one.
+    const CarriedDimensions carried = auxRules_.carriedBy(line.code);
+    const auto codes = lineAuxCodes(line);
+    for (std::size_t d = 0; d < codes.size(); ++d) {
+        const std::string code = trimBlanks(*codes[d]);
+        if (code.empty() && !carried.carried[d]) continue;
+        std::string name = code;  // a code not in the dictionary shows as itself
+        for (const AuxCode& c : auxLists_[d])
+            if (c.code == code && !c.name.empty()) name = c.name;
+        QLabel* item = infoItems_[kInfoFirstCode + d];
+        item->setText(QString::fromUtf8(kInfoCodeCaptions[d]) + qs(name));
+        item->show();
+    }
+}
+
+QString VoucherWindow::infoText() const {
     QStringList parts;
-    if (line.rate != 0 || line.foreignAmount.cents() != 0)
-        parts << QStringLiteral("汇率：") + QString::number(line.rate, 'g', 12)
-              << QStringLiteral("外币：") + qs(line.foreignAmount.format("#,0.00"));
-    const std::pair<const char*, const std::string*> codes[] = {{"部门：", &line.department},
-                                                                {"项目：", &line.project},
-                                                                {"往来：", &line.partner},
-                                                                {"统计：", &line.statistics}};
-    for (const auto& [caption, code] : codes)
-        if (!trimBlanks(*code).empty()) parts << QString::fromUtf8(caption) + qs(*code);
-    info_->setText(parts.join(QStringLiteral("    ")));
+    for (const QLabel* item : infoItems_)
+        if (!item->isHidden()) parts << item->text();
+    return parts.join(QStringLiteral("    "));
 }
 
 void VoucherWindow::showLine(int row) {
@@ -536,7 +586,54 @@ void VoucherWindow::reloadNames() {
         if (ui_.reportError)
             ui_.reportError(this, QStringLiteral("Tzw_kjpz.FormShow--") + e.what());
     }
+    // The chart may also have changed which dimensions an account carries.
+    loadAuxLists();
     showNames();
+}
+
+void VoucherWindow::loadAuxLists() {
+    try {
+        for (Dimension d : kDimensions)
+            auxLists_[static_cast<std::size_t>(d)] = pickerCodes(db_, d);
+        auxRules_ = AuxCodeRules::load(db_, false);
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QStringLiteral("Tzw_kjpz.FormActivate--") + e.what());
+    }
+}
+
+void VoucherWindow::askAuxCodes(int row, std::array<bool, 4> shown, bool projectOnly) {
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    loadAuxLists();
+    AuxCodesDialog(draft_.lines[static_cast<std::size_t>(row)], auxLists_, shown,
+                   projectOnly ? AuxCodesDialog::Kind::Project : AuxCodesDialog::Kind::Codes, this)
+        .exec();
+    // The keyboard goes on in the grid where it was.
+    activateWindow();
+    grid_->setFocus();
+    showInfo();
+}
+
+void VoucherWindow::infoClicked(std::size_t item) {
+    grid_->commitPendingEdit();
+    const int row = currentLine();
+    if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
+    VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    if (item < kInfoFirstCode) {
+        ForeignAmountDialog(line, this).exec();
+    } else if (item == kInfoProject) {
+        askAuxCodes(row, {}, true);
+    } else {
+        // The lists of the account's dimensions, and of any code the line has besides.
+        std::array<bool, 4> shown = auxRules_.carriedBy(line.code).carried;
+        const auto codes = lineAuxCodes(std::as_const(line));
+        for (std::size_t d = 0; d < shown.size(); ++d)
+            shown[d] = shown[d] || !trimBlanks(*codes[d]).empty();
+        askAuxCodes(row, shown, false);
+    }
+    showLine(row);
+    showTotals();
+    showInfo();
 }
 
 void VoucherWindow::reloadNamesFor(const std::string& code) {
@@ -595,12 +692,11 @@ void VoucherWindow::askQuantity(int row, int column) {
 void VoucherWindow::accountChosen(int row) {
     if (row < 0 || row >= static_cast<int>(draft_.lines.size())) return;
     VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
+    std::optional<AccountRecord> account;
     try {
-        const auto account = readAccount(db_, trimBlanks(line.code));
-        if (!account || !account->foreignCurrency ||
-            !DetailAccounts::load(db_).isDetail(account->code))
-            return;
-        if (line.rate == 0)
+        account = readAccount(db_, trimBlanks(line.code));
+        if (!account || hasSubAccounts(db_, account->code)) return;
+        if (account->foreignCurrency && line.rate == 0)
             if (auto currency = findCurrency(db_, account->currency))
                 line.rate =
                     static_cast<double>(currency->rateMicros) / static_cast<double>(kRateScale);
@@ -609,9 +705,15 @@ void VoucherWindow::accountChosen(int row) {
             ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1ColExit--") + e.what());
         return;
     }
-    ForeignAmountDialog(line, this).exec();
-    showLine(row);
-    showTotals();
+    if (account->foreignCurrency) {
+        ForeignAmountDialog(line, this).exec();
+        showLine(row);
+        showTotals();
+    }
+    // Then the codes of the dimensions the account carries, and only those.
+    const std::array<bool, 4> carried{account->department, account->project, account->partner,
+                                      account->statistics};
+    if (carried[0] || carried[1] || carried[2] || carried[3]) askAuxCodes(row, carried, false);
     showInfo();
 }
 

@@ -5,11 +5,14 @@
 // the cursor.
 
 #include <QDialog>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
 
+#include "core/auxiliary/code_list.h"
 #include "core/vouchers/account_names.h"
+#include "core/vouchers/aux_codes.h"
 #include "core/vouchers/voucher_entry.h"
 #include "ui/shell/ui_context.h"
 #include "ui/vouchers/voucher_grid.h"
@@ -49,7 +52,12 @@ class VoucherWindow : public QDialog {
     QLineEdit* attachmentsEdit() const { return attachments_; }
     QLabel* debitTotalLabel() const { return debitTotal_; }
     QLabel* creditTotalLabel() const { return creditTotal_; }
-    QLabel* infoPanel() const { return info_; }
+    // Under the grid, for the current line: "汇率：", "外币：", "部门：", "项目：",
+    // "往来：", "统计：" in that order; a click opens the dialog of its value.
+    QWidget* infoPanel() const { return info_; }
+    const std::array<QLabel*, 6>& infoItems() const { return infoItems_; }
+    // The shown items' texts, four blanks apart.
+    QString infoText() const;
     // Set when a voucher was saved, deleted or copied: a calling list reloads.
     bool vouchersChanged() const { return changed_; }
 
@@ -87,6 +95,13 @@ class VoucherWindow : public QDialog {
     // A foreign-currency account takes its currency's rate and asks for the
     // foreign amount.
     void accountChosen(int row);
+    // The dictionaries for the auxiliary dialog and the names of the info
+    // panel, and which dimensions each account carries.
+    void loadAuxLists();
+    // The auxiliary dialog (or the project chooser) on a line.
+    void askAuxCodes(int row, std::array<bool, 4> shown, bool projectOnly);
+    // A click on an item of the info panel.
+    void infoClicked(std::size_t item);
     void numberEntered();
     void dateEdited();
 
@@ -134,7 +149,10 @@ class VoucherWindow : public QDialog {
     QLabel* maker_ = nullptr;
     QLabel* reviewer_ = nullptr;
     QLabel* poster_ = nullptr;
-    QLabel* info_ = nullptr;
+    QWidget* info_ = nullptr;
+    std::array<QLabel*, 6> infoItems_{};
+    std::array<std::vector<AuxCode>, 4> auxLists_;
+    AuxCodeRules auxRules_;
     QPushButton* review_ = nullptr;
     QPushButton* copy_ = nullptr;
     QFrame* completionBox_ = nullptr;
