@@ -13,6 +13,7 @@
 #include "core/shell/uncaught_error.h"
 #include "ui/auxiliary/aux_ledger_windows.h"
 #include "ui/auxiliary/aux_dictionary_windows.h"
+#include "ui/auxiliary/aux_opening_windows.h"
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     chenglan::ui::MainWindow window(ui);
     chenglan::ui::installStandardWindows(window);
     chenglan::ui::installSetupWindows(window);
+    chenglan::ui::installAuxOpeningWindows(window);
     chenglan::ui::installVoucherWindows(window);
     chenglan::ui::installBookWindows(window);
     chenglan::ui::installAuxLedgerWindows(window);

@@ -29,7 +29,7 @@ const std::set<std::string> kValueOptions = {
     "posted",     "account",       "column",      "rename",
     "to-account", "from-account",  "summary",     "from-amount",
     "to-amount",  "mode",          "pair",        "period",
-    "item",       "file",          "new-code"};
+    "item",       "file",          "new-code",    "amount"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"

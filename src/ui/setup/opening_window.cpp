@@ -416,7 +416,7 @@ void OpeningModel::rightsChanged() {
 
 OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session, int year,
                              QWidget* parent)
-    : QDialog(parent), ui_(ui), db_(db), year_(year) {
+    : QDialog(parent), ui_(ui), db_(db), info_(session.info), year_(year) {
     setObjectName(QStringLiteral("Tkmqc"));
     setWindowTitle(QStringLiteral("帐务期初数据"));
     try {
@@ -456,7 +456,6 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
 
     auto* buttons = new QHBoxLayout;
     quantity_ = addButton(this, buttons, "数量&N", false);
-    // The auxiliary openings come with the auxiliary dimensions.
     for (const char* text : {"部门期初&B", "项目期初&X", "单位期初&D", "统计期初&T"})
         auxiliary_.push_back(addButton(this, buttons, text, false));
     foreign_ = addButton(this, buttons, "外币期初&W", false);
@@ -482,6 +481,8 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
 
     connect(quantity_, &QPushButton::clicked, this, &OpeningWindow::editQuantity);
     connect(foreign_, &QPushButton::clicked, this, &OpeningWindow::editForeign);
+    for (int i = 0; i < static_cast<int>(auxiliary_.size()); ++i)
+        connect(auxiliary_[i], &QPushButton::clicked, this, [this, i] { editAuxiliary(i); });
     connect(start_, &QPushButton::clicked, this, &OpeningWindow::startYear);
     connect(unstart_, &QPushButton::clicked, this, &OpeningWindow::unstartYear);
     connect(save_, &QPushButton::clicked, this, &OpeningWindow::save);
@@ -583,7 +584,10 @@ void OpeningWindow::updateButtons() {
     // The openings of a row follow the editability of its year-opening cell.
     const bool open = r && model_->editable(*record, OpeningModel::YearOpening);
     quantity_->setEnabled(open && r->quantityAccount);
-    for (QPushButton* b : auxiliary_) b->setEnabled(false);
+    static const char* const carried[] = {"部门", "项目", "单位", "统计"};
+    for (std::size_t i = 0; i < auxiliary_.size(); ++i)
+        auxiliary_[i]->setEnabled(open && ui_.editAuxOpening &&
+                                  r->auxiliary.find(carried[i]) != std::string::npos);
     foreign_->setEnabled(open && r->auxiliary.find("外币") != std::string::npos);
     start_->setEnabled(loaded && !started);
     save_->setEnabled(loaded && !started);
@@ -645,6 +649,21 @@ void OpeningWindow::editForeign() {
         tell(set_->setForeign(r.code, dialog.yearOpening(), dialog.debit(), dialog.credit()));
     } catch (const std::exception& e) {
         report("Tkmqc.wbBtnClick--", e);
+    }
+}
+
+void OpeningWindow::editAuxiliary(int dimension) {
+    const auto record = currentRecord();
+    if (!record || !ui_.editAuxOpening) return;
+    const OpeningRecord r = set_->records()[*record];
+    try {
+        const auto total =
+            ui_.editAuxOpening(this, db_, info_, static_cast<Dimension>(dimension), r.code, year_);
+        if (!total) return;
+        tell(set_->setAmounts(r.code, *total, r.ljjf, r.ljdf));
+        model_->recordChanged(*record);
+    } catch (const std::exception& e) {
+        report("Tkmqc.ybmBtnClick--", e);
     }
 }
 

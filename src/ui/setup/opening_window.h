@@ -107,6 +107,9 @@ class OpeningWindow : public QDialog {
     void expandToLevel(int level);
     void editQuantity();
     void editForeign();
+    // The split by department, project, partner or statistics code (0..3);
+    // its total becomes the year opening as if typed.
+    void editAuxiliary(int dimension);
     void startYear();
     void unstartYear();
     void save();
@@ -130,6 +133,7 @@ class OpeningWindow : public QDialog {
 
     UiContext& ui_;
     Database& db_;
+    AccountSetInfo info_;
     int year_;
     std::string countxsw_ = "0.00";
     std::optional<OpeningSet> set_;

@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "core/ledgerdb/money.h"
 #include "core/shell/error_log.h"
 #include "core/shell/program_home.h"
 #include "ui/ledgerdb/message_boxes.h"
@@ -14,6 +17,8 @@ class QWidget;
 namespace chenglan {
 class Database;
 struct VoucherDraft;
+struct AccountSetInfo;
+enum class Dimension;
 }  // namespace chenglan
 
 namespace chenglan::ui {
@@ -32,6 +37,13 @@ struct UiContext {
     // cash-flow split; true when the split was shown. Set by the cash-flow
     // windows, which build on the voucher windows.
     std::function<bool(QWidget* parent, Database& db, VoucherDraft& draft)> splitCashFlow = {};
+    // "部门期初&B" .. "统计期初&T" of the opening-balance window: an account's
+    // year opening split by the codes of one dimension; the split's total
+    // when confirmed. Set by the auxiliary windows, which build on the setup
+    // windows.
+    std::function<std::optional<Money>(QWidget* parent, Database& db, const AccountSetInfo& info,
+                                       Dimension dimension, const std::string& account, int year)>
+        editAuxOpening = {};
 
     ErrorSink errorSink(QWidget* parent) {
         return [this, parent](const std::string& t) {
