@@ -11,6 +11,7 @@
 #include "core/shell/error_log.h"
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
+#include "ui/assets/asset_windows.h"
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installStatementWindows(window);
     chenglan::ui::installCashFlowWindows(window);
     chenglan::ui::installClosingWindows(window);
+    chenglan::ui::installAssetWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

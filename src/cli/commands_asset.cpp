@@ -40,7 +40,7 @@ std::string assetHelp() {
            "             --way W --condition S --original V [--accumulated A] --booked YYYY-MM-DD\n"
            "             --method 年平均折旧法|年数总和法|双倍余额递减法|工作量法 --residual R\n"
            "             --expected N [--used N] --account CODE [--model T] [--location T]\n"
-           "             [--quantity T] [--equipment 'name|model|unit|qty|amount|date|remark' "
+           "             [--count T] [--equipment 'name|model|unit|qty|amount|date|remark' "
            "...]\n"
            "                                   update keeps the fields not given\n"
            "  asset decrease list | add --card N --on YYYY-MM-DD [--way W] [--income X] [--cost "
@@ -61,7 +61,7 @@ std::string assetHelp() {
 const std::set<std::string> kCardOptions = {
     "number",   "name",        "category", "dept",     "way",      "condition",
     "original", "accumulated", "booked",   "method",   "residual", "expected",
-    "used",     "account",     "model",    "location", "quantity", "equipment"};
+    "used",     "account",     "model",    "location", "count",    "equipment"};
 
 std::string word(Context& ctx, std::size_t i, const char* what) {
     const auto& w = ctx.args.positional();
@@ -209,7 +209,7 @@ void applyCardOptions(Context& ctx, AssetCard& c) {
     text("account", c.expenseAccount);
     text("model", c.model);
     text("location", c.location);
-    text("quantity", c.quantity);
+    text("count", c.quantity);
     if (a.option("original")) c.original = moneyOption(ctx, "original");
     if (a.option("accumulated")) c.accumulated = moneyOption(ctx, "accumulated");
     if (a.option("residual")) c.residualRate = numberOption(ctx, "residual");

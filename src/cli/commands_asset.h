@@ -14,7 +14,7 @@ int assetCommand(Context& ctx, const std::string& sub);
 // The options of asset that take a value.
 inline const std::set<std::string> kAssetValueOptions = {
     "category", "dept",     "way",    "condition", "original", "accumulated", "method",
-    "residual", "expected", "used",   "model",     "location", "quantity",    "equipment",
+    "residual", "expected", "used",   "model",     "location", "count",       "equipment",
     "card",     "amount",   "income", "cost",      "remark",   "booked",      "on"};
 
 // The menu command of "asset query KIND": the query window of the kind.
