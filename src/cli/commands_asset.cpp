@@ -11,11 +11,11 @@
 #include "core/assets/asset_decrease.h"
 #include "core/assets/asset_dictionaries.h"
 #include "core/assets/asset_queries.h"
+#include "core/assets/asset_tables.h"
 #include "core/assets/depreciation_method.h"
 #include "core/assets/depreciation_run.h"
 #include "core/assets/depreciation_voucher.h"
 #include "core/books/chart_index.h"
-#include "core/ledgerdb/asset_print_columns.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/number_format.h"
 #include "core/shell/ini_file.h"
@@ -222,19 +222,27 @@ void applyCardOptions(Context& ctx, AssetCard& c) {
     }
 }
 
-TextTable cardTable(const std::vector<AssetCard>& cards) {
-    TextTable t{{{.name = "gzbh"},
-                 {.name = "gzmc"},
-                 {.name = "ggxh"},
-                 {.name = "yl2"},
-                 {.name = "gzyz", .kind = CellKind::Money},
-                 {.name = "rq"},
-                 {.name = "yjyf", .kind = CellKind::Integer},
-                 {.name = "yjczl", .kind = CellKind::Real}},
-                {}};
-    for (const AssetCard& c : cards)
-        t.rows.push_back({c.number, c.name, c.model, c.quantity, c.original.toString(), c.date,
-                          std::to_string(c.expected), rate(c.residualRate)});
+// The result set as the listing prints it: amounts to the cent, rates as
+// their significant digits.
+TextTable textTable(const DataTable& data) {
+    TextTable t{{}, {}};
+    for (const DataColumn& c : data.columns) t.columns.push_back({.name = c.name, .kind = c.kind});
+    for (const auto& row : data.rows) {
+        std::vector<std::string> cells;
+        for (const Cell& cell : row) {
+            if (const auto* text = std::get_if<std::string>(&cell))
+                cells.push_back(*text);
+            else if (const auto* n = std::get_if<std::int64_t>(&cell))
+                cells.push_back(std::to_string(*n));
+            else if (const auto* m = std::get_if<Money>(&cell))
+                cells.push_back(m->toString());
+            else if (const auto* d = std::get_if<double>(&cell))
+                cells.push_back(rate(*d));
+            else
+                cells.emplace_back();
+        }
+        t.rows.push_back(std::move(cells));
+    }
     return t;
 }
 
@@ -247,7 +255,8 @@ int cardCommand(Context& ctx) {
         LoggedIn li = openAndLogin(c);
         const auto cards = c.args.flag("all") ? listAllCards(li.set.db)
                                               : listCards(li.set.db, li.session.periodNumber());
-        emitListing(c, cardTable(cards), {"gdzc_kp", "", {}}, &li.set.db, li.set.entry.name);
+        emitListing(c, textTable(cardListTable(cards)), {"gdzc_kp", "", {}}, &li.set.db,
+                    li.set.entry.name);
         return 0;
     };
     auto show = [](Context& c) {
@@ -555,17 +564,7 @@ int queryCommand(Context& ctx) {
         const int p = queryPeriod(c, li, y, m);
         AssetFilter f;
         (by == "department" ? f.departmentPrefix : f.category) = c.args.option("code").value_or("");
-        const DepreciationQuery q = queryDepreciation(li.set.db, p, f);
-        TextTable t{{}, {}};
-        for (const DataColumn& col : depreciationQueryColumns())
-            t.columns.push_back({.name = col.name, .kind = col.kind});
-        for (const DepreciationQueryRow& r : q.rows)
-            t.rows.push_back({r.department, r.number, r.name, r.original.toString(),
-                              r.openingAccumulated.toString(), rate(r.ratePercent),
-                              r.amount.toString(), r.accumulated.toString(), r.net.toString(),
-                              r.residual.toString()});
-        t.rows.push_back({"合计", "", "", q.original.toString(), q.openingAccumulated.toString(),
-                          "", q.amount.toString(), q.accumulated.toString(), "", ""});
+        const TextTable t = textTable(depreciationQueryTable(queryDepreciation(li.set.db, p, f)));
         const std::string source = by == "department" ? "gdzc_zjcx" : "gdzc_zjcx_lb";
         emitListing(c, t, {source, "", {periodTitle(y, m)}, {{"日期范围", periodTitle(y, m)}}},
                     &li.set.db, li.set.entry.name);
@@ -579,9 +578,7 @@ int queryCommand(Context& ctx) {
         const int p = queryPeriod(c, li, y, m);
         AssetFilter f;
         (byDepartment ? f.departmentPrefix : f.category) = c.args.option("code").value_or("");
-        const AssetQuery q = queryAssets(li.set.db, p, f);
-        TextTable t = cardTable(q.cards);
-        t.rows.push_back({"合计", "", "", "", q.original.toString(), "", "", ""});
+        const TextTable t = textTable(assetQueryTable(queryAssets(li.set.db, p, f)));
         const std::string range = fmt::format("{}年{}月", y, m);
         emitListing(
             c, t,
@@ -601,13 +598,7 @@ int queryCommand(Context& ctx) {
         const AccountSetInfo& info = li.session.info;
         if (y * 12 + from < info.startYear * 12 + info.startMonth)
             throw CommandFailed(kMsgStartBeforeStart);
-        TextTable t{{}, {}};
-        for (const DataColumn& col : workloadQueryColumns())
-            t.columns.push_back({.name = col.name, .kind = col.kind});
-        for (const WorkloadQueryRow& r : queryWorkload(li.set.db, y, from, to))
-            t.rows.push_back({std::to_string(r.month) + "月", r.number, r.name,
-                              std::to_string(r.expected), std::to_string(r.amount),
-                              std::to_string(r.closing)});
+        const TextTable t = textTable(workloadQueryTable(queryWorkload(li.set.db, y, from, to)));
         const std::string range = fmt::format("{}年{}月至{}月", y, from, to);
         emitListing(c, t, {"gdzc_gzlcx", "", {range}, {{"日期范围", range}}}, &li.set.db,
                     li.set.entry.name);
