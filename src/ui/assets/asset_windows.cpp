@@ -10,6 +10,7 @@
 #include "core/shell/ini_file.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/settings.h"
+#include "ui/assets/asset_list_windows.h"
 #include "ui/ledgerdb/message_boxes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/main_window.h"
@@ -102,6 +103,10 @@ void makeVoucher(MainWindow& w) {
 }  // namespace
 
 void installAssetWindows(MainWindow& main) {
+    main.setHandler(QStringLiteral("固定资产增加"), [](MainWindow& w) {
+        appendOperationLog(w.openSet()->db, w.session()->operatorName, "进入固资增加");
+        AssetCardListWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
+    });
     main.setHandler(QStringLiteral("月计提折旧"), [](MainWindow& w) { runOrReverse(w, false); });
     main.setHandler(QStringLiteral("反计提折旧"), [](MainWindow& w) { runOrReverse(w, true); });
     main.setHandler(QStringLiteral("制作折旧凭证"), makeVoucher);
