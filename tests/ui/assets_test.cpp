@@ -1,12 +1,15 @@
 // The fixed-asset windows offscreen: the card editor from the card list, its
 // computed rate and amount and its refusals; the monthly run, the
-// depreciation voucher handed to the voucher window unsaved, and the reversal.
+// depreciation voucher handed to the voucher window unsaved, and the reversal;
+// a dictionary, the workload, a decrease and a query through the menu.
 // With CHENGLAN_SCREENSHOTS=<folder> the card editor is saved there as
 // asset-card.png.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include "core/assets/asset_card.h"
@@ -14,8 +17,12 @@
 #include "core/assets/depreciation_method.h"
 #include "core/ledgerdb/database.h"
 #include "ui/assets/asset_card_dialog.h"
+#include "ui/assets/asset_decrease_window.h"
+#include "ui/assets/asset_dictionary_window.h"
 #include "ui/assets/asset_list_windows.h"
+#include "ui/assets/asset_query_windows.h"
 #include "ui/assets/asset_windows.h"
+#include "ui/assets/workload_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/voucher_window.h"
@@ -127,20 +134,7 @@ class AssetsTest : public QObject {
     }
 
     void theRunMakesTheVoucherAndIsReversed() {
-        AssetCard c;
-        c.number = "0001";
-        c.name = "机床";
-        c.category = "1";
-        c.department = "01";
-        c.increaseWay = "1";
-        c.condition = "1";
-        c.original = Money::fromCents(1200000);
-        c.date = "2025-12-10";
-        c.method = kMethodStraightLine;
-        c.residualRate = 5;
-        c.expected = 60;
-        c.expenseAccount = "5602012";
-        QVERIFY(saveCard(in_->set.db, c, "").outcome.ok);
+        QVERIFY(saveCard(in_->set.db, sampleCard("0001", kMethodStraightLine, 60), "").outcome.ok);
         adopt();
         Database& db = main_->openSet()->db;
 
@@ -181,7 +175,119 @@ class AssetsTest : public QObject {
                  std::int64_t{1});
     }
 
+    void dictionariesDecreasesWorkloadAndQueries() {
+        Database& setDb = in_->set.db;
+        AssetCard c = sampleCard("0001", kMethodWorkload, 1000);
+        QVERIFY(saveCard(setDb, c, "").outcome.ok);
+        QVERIFY(saveDictionaryEntry(setDb, AssetDictionary::Way, {"", "出售", kWayDecrease})
+                    .outcome.ok);
+        adopt();
+        Database& db = main_->openSet()->db;
+
+        // A way: the name is required, then the kind.
+        bool edited = false;
+        whenModal<AssetDictionaryWindow>([&](AssetDictionaryWindow* list) {
+            QCOMPARE(list->windowTitle(), QStringLiteral("增减方式"));
+            QCOMPARE(column(list->table(), 0),
+                     (QStringList{QStringLiteral("购入"), QStringLiteral("出售")}));
+            whenModal<AssetDictionaryEditor>([&](AssetDictionaryEditor* e) {
+                edited = true;
+                QCOMPARE(e->windowTitle(), QStringLiteral("增减方式编辑"));
+                button(e, QStringLiteral("确定&Y"))->click();
+                QCOMPARE(app_->boxes.lastText(), QStringLiteral("请输入增减方式名称。  "));
+                typeInto(e->nameEdit(), QStringLiteral("调拨"));
+                button(e, QStringLiteral("确定&Y"))->click();
+                QCOMPARE(app_->boxes.lastText(), QStringLiteral("请输入增加减少方式。  "));
+                choose(e->kindBox(), QStringLiteral("增加"));
+                button(e, QStringLiteral("确定&Y"))->click();
+            });
+            button(list, QStringLiteral("增加&A"))->click();
+            QTRY_VERIFY(edited);
+            QCOMPARE(list->table()->rowCount(), 3);
+            list->reject();
+        });
+        main_->runCommand(QStringLiteral("增减方式"));
+        QVERIFY(edited);
+
+        // The month's workload: a negative amount is refused, then 30 is kept.
+        bool typed = false;
+        whenModal<WorkloadWindow>([&](WorkloadWindow* wl) {
+            typed = true;
+            QCOMPARE(wl->table()->rowCount(), 1);
+            wl->table()->item(0, 4)->setText(QStringLiteral("-3"));
+            button(wl, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("第1行本月工作量不能为负数。"));
+            wl->table()->item(0, 4)->setText(QStringLiteral("30"));
+            button(wl, QStringLiteral("确定&Y"))->click();
+        });
+        main_->runCommand(QStringLiteral("工作量录入"));
+        QVERIFY(typed);
+        QCOMPARE(db.queryInt("SELECT gzl FROM gdzc_gzl"), std::int64_t{30});
+
+        // A decrease in this month: the asset stays in service this month.
+        bool decreased = false;
+        whenModal<AssetDecreaseWindow>([&](AssetDecreaseWindow* list) {
+            whenModal<AssetDecreaseDialog>([&](AssetDecreaseDialog* d) {
+                decreased = true;
+                QCOMPARE(d->windowTitle(), QStringLiteral("固定资产减少编辑"));
+                d->assetBox()->setCurrentIndex(1);
+                choose(d->wayBox(), QStringLiteral("出售"));
+                d->field(2)->setText(QStringLiteral("2026-01-20"));
+                button(d, QStringLiteral("确定&Y"))->click();
+            });
+            button(list, QStringLiteral("增加&A"))->click();
+            QTRY_VERIFY(decreased);
+            QCOMPARE(column(list->table(), 3), QStringList{QStringLiteral("出售")});
+            list->reject();
+        });
+        main_->runCommand(QStringLiteral("固定资产减少"));
+        QVERIFY(decreased);
+        QCOMPARE(loadCard(db, "0001")->decreasePeriod, 2026 * 12 + 1);
+
+        confirmNext(QStringLiteral("本月计提折旧"));
+        main_->runCommand(QStringLiteral("月计提折旧"));
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("折旧计算完毕！     "));
+
+        // The query of the month with its total row.
+        bool listed = false;
+        whenModal<AssetQueryDialog>([&](AssetQueryDialog* q) {
+            QCOMPARE(q->windowTitle(), QStringLiteral("折旧查询（部门）"));
+            q->yearBox()->setValue(2025);
+            button(q, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("不能小于开帐日期"));
+            q->yearBox()->setValue(2026);
+            whenModal<AssetGridWindow>([&](AssetGridWindow* grid) {
+                listed = true;
+                const DataTable& t = grid->table();
+                QCOMPARE(t.rows.size(), std::size_t{2});
+                QCOMPARE(std::get<Money>(t.rows[0][6]), Money::fromCents(34200));
+                QCOMPARE(std::get<std::string>(t.rows[1][0]), std::string("合计"));
+                QCOMPARE(std::get<Money>(t.rows[1][6]), Money::fromCents(34200));
+                grid->reject();
+            });
+            button(q, QStringLiteral("确定&Y"))->click();
+        });
+        main_->runCommand(QStringLiteral("折旧查询（部门）"));
+        QVERIFY(listed);
+    }
+
   private:
+    static AssetCard sampleCard(const std::string& number, const char* method, int expected) {
+        AssetCard c;
+        c.number = number;
+        c.name = "机床";
+        c.category = "1";
+        c.department = "01";
+        c.increaseWay = "1";
+        c.condition = "1";
+        c.original = Money::fromCents(1200000);
+        c.date = "2025-12-10";
+        c.method = method;
+        c.residualRate = 5;
+        c.expected = expected;
+        c.expenseAccount = "5602012";
+        return c;
+    }
     void adopt() {
         main_.emplace(app_->ui);
         installAssetWindows(*main_);

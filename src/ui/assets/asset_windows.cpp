@@ -10,7 +10,11 @@
 #include "core/shell/ini_file.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/settings.h"
+#include "ui/assets/asset_decrease_window.h"
+#include "ui/assets/asset_dictionary_window.h"
 #include "ui/assets/asset_list_windows.h"
+#include "ui/assets/asset_query_windows.h"
+#include "ui/assets/workload_window.h"
 #include "ui/ledgerdb/message_boxes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/main_window.h"
@@ -107,6 +111,34 @@ void installAssetWindows(MainWindow& main) {
         appendOperationLog(w.openSet()->db, w.session()->operatorName, "进入固资增加");
         AssetCardListWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
     });
+    main.setHandler(QStringLiteral("固定资产减少"), [](MainWindow& w) {
+        appendOperationLog(w.openSet()->db, w.session()->operatorName, "进入固资减少");
+        AssetDecreaseWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
+    });
+    const std::pair<const char*, AssetDictionary> dictionaries[] = {
+        {"固定资产类别", AssetDictionary::Category},
+        {"增减方式", AssetDictionary::Way},
+        {"使用状况", AssetDictionary::Condition}};
+    for (const auto& [caption, dictionary] : dictionaries)
+        main.setHandler(QString::fromUtf8(caption), [d = dictionary](MainWindow& w) {
+            AssetDictionaryWindow(w.ui(), w.openSet()->db, d, &w).exec();
+        });
+    main.setHandler(QStringLiteral("工作量录入"), [](MainWindow& w) {
+        if (auto refusal = workloadRefusal(w.openSet()->db, w.session()->periodNumber())) {
+            w.ui().boxes.info(&w, qs(*refusal));
+            return;
+        }
+        WorkloadWindow(w.ui(), w.openSet()->db, *w.session(), &w).exec();
+    });
+    const std::pair<const char*, AssetQueryKind> queries[] = {
+        {"折旧查询（部门）", AssetQueryKind::DepreciationByDepartment},
+        {"折旧查询（类别）", AssetQueryKind::DepreciationByCategory},
+        {"资产查询（部门）", AssetQueryKind::AssetsByDepartment},
+        {"资产查询（类别）", AssetQueryKind::AssetsByCategory},
+        {"工作量查询", AssetQueryKind::Workload}};
+    for (const auto& [caption, kind] : queries)
+        main.setHandler(QString::fromUtf8(caption),
+                        [k = kind](MainWindow& w) { runAssetQuery(w, k); });
     main.setHandler(QStringLiteral("月计提折旧"), [](MainWindow& w) { runOrReverse(w, false); });
     main.setHandler(QStringLiteral("反计提折旧"), [](MainWindow& w) { runOrReverse(w, true); });
     main.setHandler(QStringLiteral("制作折旧凭证"), makeVoucher);

@@ -4,8 +4,9 @@ namespace chenglan::ui {
 
 class MainWindow;
 
-// The fixed-asset commands of the main window: the monthly depreciation
-// run, its reversal and the depreciation voucher.
+// The fixed-asset commands of the main window: the dictionaries, cards and
+// decreases, the workload, the monthly run, its reversal, the depreciation
+// voucher and the queries.
 void installAssetWindows(MainWindow& main);
 
 }  // namespace chenglan::ui
