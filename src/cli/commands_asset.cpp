@@ -63,6 +63,12 @@ const std::set<std::string> kCardOptions = {
     "original", "accumulated", "booked",   "method",   "residual", "expected",
     "used",     "account",     "model",    "location", "count",    "equipment"};
 
+// A listing may go to a file: --out (xlsx and pdf need one).
+void rejectUnknownInListing(const Args& args, std::set<std::string> known) {
+    known.insert("out");
+    rejectUnknownInSet(args, std::move(known));
+}
+
 std::string word(Context& ctx, std::size_t i, const char* what) {
     const auto& w = ctx.args.positional();
     if (w.size() <= i) throw UsageError(std::string("asset needs ") + what);
@@ -115,7 +121,7 @@ int dictionaryCommand(Context& ctx, const std::string& sub) {
     const auto& w = ctx.args.positional();
     const std::string action = w.size() > 2 ? w[2] : "";
     auto list = [&](Context& c) {
-        rejectUnknownInSet(c.args, {});
+        rejectUnknownInListing(c.args, {});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         TextTable t{{{.name = "code"}, {.name = "name"}}, {}};
@@ -250,7 +256,7 @@ int cardCommand(Context& ctx) {
     const auto& w = ctx.args.positional();
     const std::string action = w.size() > 2 ? w[2] : "";
     auto list = [](Context& c) {
-        rejectUnknownInSet(c.args, {"all"});
+        rejectUnknownInListing(c.args, {"all"});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         const auto cards = c.args.flag("all") ? listAllCards(li.set.db)
@@ -260,7 +266,7 @@ int cardCommand(Context& ctx) {
         return 0;
     };
     auto show = [](Context& c) {
-        rejectUnknownInSet(c.args, {});
+        rejectUnknownInListing(c.args, {});
         const std::string number = word(c, 3, "NUMBER");
         LoggedIn li = openAndLogin(c);
         const auto card = loadCard(li.set.db, number);
@@ -351,7 +357,7 @@ int decreaseCommand(Context& ctx) {
     const auto& w = ctx.args.positional();
     const std::string action = w.size() > 2 ? w[2] : "";
     auto list = [](Context& c) {
-        rejectUnknownInSet(c.args, {});
+        rejectUnknownInListing(c.args, {});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         TextTable t{{{.name = "id", .kind = CellKind::Integer},
@@ -430,7 +436,7 @@ int workloadCommand(Context& ctx) {
     const auto& w = ctx.args.positional();
     const std::string action = w.size() > 2 ? w[2] : "";
     auto list = [](Context& c) {
-        rejectUnknownInSet(c.args, {"year", "month"});
+        rejectUnknownInListing(c.args, {"year", "month"});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         const int p = sessionPeriod(c, li);
@@ -490,7 +496,7 @@ int runCommand(Context& ctx, bool reverse) {
 }
 
 int depreciationVoucherCommand(Context& ctx) {
-    rejectUnknownInSet(ctx.args, {"save"});
+    rejectUnknownInListing(ctx.args, {"save"});
     noMoreWords(ctx, 2);
     const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
     LoggedIn li = openAndLogin(ctx);
@@ -542,7 +548,7 @@ int queryPeriod(Context& ctx, const LoggedIn& li, int& year, int& month) {
     if (month < 1 || month > 12) throw UsageError("--month takes 1 to 12");
     const AccountSetInfo& info = li.session.info;
     if (year * 12 + month < info.startYear * 12 + info.startMonth)
-        throw CommandFailed(kMsgBeforeStart);
+        throw CommandFailed(kMsgAssetMonthBeforeStart);
     return year * 12 + month;
 }
 
@@ -554,7 +560,7 @@ int queryCommand(Context& ctx) {
     const auto& w = ctx.args.positional();
     const std::string kind = w.size() > 2 ? w[2] : "";
     auto depreciation = [](Context& c) {
-        rejectUnknownInSet(c.args, {"by", "code", "year", "month"});
+        rejectUnknownInListing(c.args, {"by", "code", "year", "month"});
         noMoreWords(c, 3);
         const std::string by = c.args.option("by").value_or("department");
         if (by != "department" && by != "category")
@@ -571,7 +577,7 @@ int queryCommand(Context& ctx) {
         return 0;
     };
     auto assets = [](Context& c, bool byDepartment) {
-        rejectUnknownInSet(c.args, {"code", "year", "month"});
+        rejectUnknownInListing(c.args, {"code", "year", "month"});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         int y = 0, m = 0;
@@ -587,7 +593,7 @@ int queryCommand(Context& ctx) {
         return 0;
     };
     auto workload = [](Context& c) {
-        rejectUnknownInSet(c.args, {"year", "from", "to"});
+        rejectUnknownInListing(c.args, {"year", "from", "to"});
         noMoreWords(c, 3);
         LoggedIn li = openAndLogin(c);
         const int y = c.args.intOption("year").value_or(li.session.info.currentYear);
@@ -597,7 +603,7 @@ int queryCommand(Context& ctx) {
             throw UsageError("--from and --to take months 1 to 12, --from not after --to");
         const AccountSetInfo& info = li.session.info;
         if (y * 12 + from < info.startYear * 12 + info.startMonth)
-            throw CommandFailed(kMsgStartBeforeStart);
+            throw CommandFailed(kMsgBeforeStart);
         const TextTable t = textTable(workloadQueryTable(queryWorkload(li.set.db, y, from, to)));
         const std::string range = fmt::format("{}年{}月至{}月", y, from, to);
         emitListing(c, t, {"gdzc_gzlcx", "", {range}, {{"日期范围", range}}}, &li.set.db,

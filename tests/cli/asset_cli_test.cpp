@@ -113,6 +113,14 @@ TEST_F(AssetCli, ThreeMonthsToPostedVouchersInTheBooks) {
     EXPECT_TRUE(contains(q.out, "合计,,,13000.00,665.72,,332.86,998.58,,")) << q.out;
     const auto assets = ok({"asset", "query", "by-category", "--code", "1"});
     EXPECT_TRUE(contains(assets.out, "合计,,,,13000.00,,,")) << assets.out;
+    // The spreadsheet and the printed page of a query.
+    for (const char* format : {"xlsx", "pdf"}) {
+        SCOPED_TRACE(format);
+        format_ = format;
+        const auto file = home_ / (std::string("query.") + format);
+        ok({"asset", "query", "depreciation", "--month", "3", "--out", file.string()});
+        EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    }
 }
 
 TEST_F(AssetCli, WorkloadReversalAndRefusals) {

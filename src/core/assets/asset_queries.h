@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "core/assets/asset_card.h"
+#include "core/books/book_conditions.h"
 #include "core/ledgerdb/money.h"
 
 namespace chenglan {
 
 class Database;
 
-inline constexpr const char* kMsgBeforeStart = "不能小于开帐日期";
-inline constexpr const char* kMsgStartBeforeStart = "起始月份不能小于开帐日期";
+// The workload query's refusal is the books' kMsgBeforeStart.
+inline constexpr const char* kMsgAssetMonthBeforeStart = "不能小于开帐日期";
 
 // Which rows a query keeps: a department code prefix or a category code;
 // empty keeps all.

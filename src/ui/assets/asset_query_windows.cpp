@@ -93,8 +93,8 @@ void AssetQueryDialog::accept() {
     const AccountSetInfo& info = session_.info;
     if (year_->value() * 12 + from_->value() < info.startYear * 12 + info.startMonth) {
         ui_.boxes.info(this, kind_ == AssetQueryKind::Workload
-                                 ? QString::fromUtf8(kMsgStartBeforeStart)
-                                 : QString::fromUtf8(kMsgBeforeStart));
+                                 ? QString::fromUtf8(kMsgBeforeStart)
+                                 : QString::fromUtf8(kMsgAssetMonthBeforeStart));
         return;
     }
     if (to_ && to_->value() < from_->value()) {
