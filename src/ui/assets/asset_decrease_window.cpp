@@ -14,6 +14,7 @@
 #include "core/shell/account_set_info.h"
 #include "core/shell/login.h"
 #include "ui/assets/asset_card_dialog.h"
+#include "ui/assets/maintenance_layout.h"
 #include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
@@ -39,18 +40,8 @@ AssetDecreaseWindow::AssetDecreaseWindow(UiContext& ui, Database& db, const Sess
         this, {QStringLiteral("固资编号"), QStringLiteral("固资名称"), QStringLiteral("减少日期"),
                QStringLiteral("减少方式"), QStringLiteral("清理收入"), QStringLiteral("清理费用"),
                QStringLiteral("备注")});
-    auto* buttons = new QVBoxLayout;
-    connect(addButton(this, buttons, "增加&A"), &QPushButton::clicked, this,
-            &AssetDecreaseWindow::add);
-    connect(addButton(this, buttons, "修改&U"), &QPushButton::clicked, this,
-            &AssetDecreaseWindow::modify);
-    connect(addButton(this, buttons, "删除&D"), &QPushButton::clicked, this,
-            &AssetDecreaseWindow::remove);
-    buttons->addStretch();
-    connect(addButton(this, buttons, "返回&Esc"), &QPushButton::clicked, this, &QDialog::reject);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(table_, 1);
-    layout->addLayout(buttons);
+    layOutMaintenanceList(this, table_, &AssetDecreaseWindow::add, &AssetDecreaseWindow::modify,
+                          &AssetDecreaseWindow::remove);
     // A double click shows the asset's card.
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] {
         if (const AssetDecrease* d = current())

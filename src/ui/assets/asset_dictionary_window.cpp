@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/assets/maintenance_layout.h"
 #include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
@@ -52,18 +53,8 @@ AssetDictionaryWindow::AssetDictionaryWindow(UiContext& ui, Database& db,
                                                                 : QStringLiteral("名称")};
     if (look.kindLabel) headers << QString::fromUtf8(look.kindLabel);
     table_ = makeListTable(this, headers);
-    auto* buttons = new QVBoxLayout;
-    connect(addButton(this, buttons, "增加&A"), &QPushButton::clicked, this,
-            &AssetDictionaryWindow::add);
-    connect(addButton(this, buttons, "修改&U"), &QPushButton::clicked, this,
-            &AssetDictionaryWindow::modify);
-    connect(addButton(this, buttons, "删除&D"), &QPushButton::clicked, this,
-            &AssetDictionaryWindow::remove);
-    buttons->addStretch();
-    connect(addButton(this, buttons, "返回&Esc"), &QPushButton::clicked, this, &QDialog::reject);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(table_, 1);
-    layout->addLayout(buttons);
+    layOutMaintenanceList(this, table_, &AssetDictionaryWindow::add, &AssetDictionaryWindow::modify,
+                          &AssetDictionaryWindow::remove);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &AssetDictionaryWindow::modify);
     refresh();
 }
