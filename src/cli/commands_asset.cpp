@@ -271,37 +271,8 @@ int cardCommand(Context& ctx) {
         LoggedIn li = openAndLogin(c);
         const auto card = loadCard(li.set.db, number);
         if (!card) throw CommandFailed("没有编号为" + number + "的固定资产。");
-        const AssetCard& k = *card;
-        TextTable t{{{.name = "field"}, {.name = "value"}}, {}};
-        const std::pair<const char*, std::string> fields[] = {
-            {"固资编号", k.number},
-            {"固资名称", k.name},
-            {"固资类别", k.category},
-            {"规格型号", k.model},
-            {"所属部门", k.department},
-            {"存放地点", k.location},
-            {"增加方式", k.increaseWay},
-            {"使用状况", k.condition},
-            {"原值", k.original.toString()},
-            {"累计折旧", k.accumulated.toString()},
-            {"净值", k.netValue().toString()},
-            {"入帐日期", k.date},
-            {"预计净残值率", rate(k.residualRate)},
-            {"预计净残值", residualValue(k.original, k.residualRate).toString()},
-            {"折旧方法", k.method},
-            {"预计使用月份", std::to_string(k.expected)},
-            {"已计提月份", std::to_string(k.used)},
-            {"月折旧率", rate(k.monthlyRate)},
-            {"月折旧额", k.monthlyAmount.toString()},
-            {"对应折旧科目", k.expenseAccount},
-            {"数量", k.quantity},
-            {"减少期间", std::to_string(k.decreasePeriod)}};
-        for (const auto& [name, value] : fields) t.rows.push_back({name, value});
-        for (const Equipment& e : k.equipment)
-            t.rows.push_back(
-                {"附属设备", fmt::format("{}|{}|{}|{}|{}|{}|{}", e.name, e.model, e.unit,
-                                         e.quantity, e.amount.toString(), e.date, e.remark)});
-        emitListing(c, t, {"", "固定资产卡片", {k.number}}, &li.set.db, li.set.entry.name);
+        emitListing(c, textTable(cardPrintTable(*card)), {"gdzc_kp1", "", {card->number}},
+                    &li.set.db, li.set.entry.name);
         return 0;
     };
     auto save = [](Context& c, bool adding) {

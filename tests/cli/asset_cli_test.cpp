@@ -74,7 +74,7 @@ TEST_F(AssetCli, ThreeMonthsToPostedVouchersInTheBooks) {
     addCard("0002", "1000", "年平均折旧法", "7", "0");
     auto shown = ok({"asset", "card", "show", "0002"});
     EXPECT_TRUE(contains(shown.out, "月折旧额,142.86")) << shown.out;
-    EXPECT_TRUE(contains(shown.out, "附属设备,电机|Y2|台|1|500.00|2025-12-10|")) << shown.out;
+    EXPECT_TRUE(contains(shown.out, "附属设备,电机 Y2 1台 500.00 2025-12-10 ")) << shown.out;
 
     for (int month = 1; month <= 3; ++month) {
         SCOPED_TRACE(month);

@@ -13,6 +13,8 @@ namespace chenglan {
 
 // The card list and the asset queries (gdzc_kp, gdzc_zccx_bm, gdzc_zccx_lb).
 DataTable cardListTable(const std::vector<AssetCard>& cards);
+// One card with its equipment as caption and value lines (gdzc_kp1).
+DataTable cardPrintTable(const AssetCard& card);
 // With the 合计 row of the original value.
 DataTable assetQueryTable(const AssetQuery& query);
 // gdzc_zjcx and gdzc_zjcx_lb, with the 合计 row.

@@ -13,6 +13,10 @@ std::vector<DataColumn> assetCardColumns() {
             {"yjczl", "残值率(%)", CellKind::Real}};
 }
 
+std::vector<DataColumn> assetCardPrintColumns() {
+    return {{"xm", "项目", CellKind::Text}, {"nr", "内容", CellKind::Text}};
+}
+
 std::vector<DataColumn> depreciationQueryColumns() {
     return {{"bmbm", "部门", CellKind::Text},
             {"gzbh", "编号", CellKind::Text},

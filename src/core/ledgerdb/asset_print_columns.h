@@ -9,6 +9,8 @@
 namespace chenglan {
 
 std::vector<DataColumn> assetCardColumns();
+// One card printed as lines of caption and value (gdzc_kp1).
+std::vector<DataColumn> assetCardPrintColumns();
 std::vector<DataColumn> depreciationQueryColumns();
 std::vector<DataColumn> workloadQueryColumns();
 

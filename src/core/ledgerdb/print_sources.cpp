@@ -104,6 +104,7 @@ std::vector<PrintSource> buildSources() {
           {"yl5", "贷方数量", CellKind::Real}},
          {}},
         {"gdzc_kp", "固定资产卡片", "固定资产增加", assetCardColumns(), {}},
+        {"gdzc_kp1", "固定资产卡片", "固定资产增加", assetCardPrintColumns(), {}},
         {"gdzc_zjcx", "折旧查询", "折旧查询（部门）", depreciationQueryColumns(), {}},
         {"gdzc_zjcx_lb", "折旧查询", "折旧查询（类别）", depreciationQueryColumns(), {}},
         {"gdzc_zccx_bm", "资产查询", "资产查询（部门）", assetCardColumns(), {}},

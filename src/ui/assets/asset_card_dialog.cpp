@@ -12,11 +12,13 @@
 #include <QVBoxLayout>
 
 #include "core/assets/asset_dictionaries.h"
+#include "core/assets/asset_tables.h"
 #include "core/assets/depreciation_method.h"
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/database.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/login.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
@@ -61,6 +63,8 @@ AssetCardDialog::AssetCardDialog(UiContext& ui, Database& db, const Session& ses
     buildEquipmentPage(equipmentPage);
 
     auto* buttons = new QHBoxLayout;
+    auto* print = addButton(this, buttons, "打印卡片&P");
+    connect(print, &QPushButton::clicked, this, &AssetCardDialog::printCard);
     buttons->addStretch();
     auto* ok = addButton(this, buttons, "确定&Y");
     auto* cancel = addButton(this, buttons, "取消&Esc");
@@ -301,6 +305,14 @@ void AssetCardDialog::recompute() {
                        {c.method, c.original, c.accumulated, c.residualRate, c.expected, c.used});
     derived_["yzjl"]->setText(rateText(m.ratePercent));
     derived_["yzje"]->setText(qs(m.amount.toString()));
+}
+
+void AssetCardDialog::printCard() {
+    PrintRequest request;
+    request.source = "gdzc_kp1";
+    request.accountSetName = session_.setName;
+    request.data = cardPrintTable(cardOnScreen());
+    PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 
 void AssetCardDialog::pickAccount() {

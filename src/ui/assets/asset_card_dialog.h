@@ -50,6 +50,8 @@ class AssetCardDialog : public QDialog {
     AssetCard cardOnScreen() const;
     void recompute();
     void pickAccount();
+    // "打印卡片&P": the card as on screen through the report engine.
+    void printCard();
     void confirm();
     bool save();
     bool changed() const;

@@ -127,6 +127,7 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         resultSets[source] = [card] { return assetQueryTable({{card}, card.original}); };
     for (const char* source : {"gdzc_zjcx", "gdzc_zjcx_lb"})
         resultSets[source] = [depreciation] { return depreciationQueryTable(depreciation); };
+    resultSets["gdzc_kp1"] = [card] { return cardPrintTable(card); };
     resultSets["gdzc_gzlcx"] = [] { return workloadQueryTable({{1, "0001", "车", 100, 5, 5}}); };
     storeVoucher();
     for (const PrintSource& source : printSources()) {
