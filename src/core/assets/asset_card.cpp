@@ -8,6 +8,7 @@
 #include "core/ledgerdb/lookups.h"
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
+#include "core/vouchers/voucher.h"
 
 namespace chenglan {
 namespace {
@@ -46,12 +47,6 @@ std::vector<AssetCard> readCards(Statement& st) {
     std::vector<AssetCard> out;
     while (st.step()) out.push_back(cardOf(st));
     return out;
-}
-
-std::string trimmed(std::string_view t) {
-    const auto b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(t.substr(b, t.find_last_not_of(' ') - b + 1));
 }
 
 CardSaveResult refuse(std::string message, CardField field) {
@@ -219,9 +214,9 @@ std::string proposeCardNumber(Database& db) {
 }
 
 CardSaveResult saveCard(Database& db, AssetCard c, const std::string& oldNumber) {
-    c.number = trimmed(c.number);
-    c.name = trimmed(c.name);
-    std::erase_if(c.equipment, [](const Equipment& e) { return trimmed(e.name).empty(); });
+    c.number = trimBlanks(c.number);
+    c.name = trimBlanks(c.name);
+    std::erase_if(c.equipment, [](const Equipment& e) { return trimBlanks(e.name).empty(); });
 
     std::optional<AssetCard> stored;
     if (!oldNumber.empty()) {

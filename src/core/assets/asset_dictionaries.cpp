@@ -2,6 +2,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
+#include "core/vouchers/voucher.h"
 
 namespace chenglan {
 namespace {
@@ -41,12 +42,6 @@ DictionaryEntry entryOf(Statement& st) {
     return {st.text(0), st.text(1), st.text(2)};
 }
 
-std::string trimmed(std::string_view t) {
-    const auto b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(t.substr(b, t.find_last_not_of(' ') - b + 1));
-}
-
 }  // namespace
 
 std::vector<DictionaryEntry> listDictionary(Database& db, AssetDictionary d) {
@@ -70,7 +65,7 @@ std::optional<DictionaryEntry> findDictionaryEntry(Database& db, AssetDictionary
 DictionarySaveResult saveDictionaryEntry(Database& db, AssetDictionary d,
                                          const DictionaryEntry& entry) {
     const Shape& s = shapeOf(d);
-    const std::string name = trimmed(entry.name);
+    const std::string name = trimBlanks(entry.name);
     if (name.empty()) return {Outcome::failure(s.noName), {}};
     if (auto bad = checkText(s.fieldName, name)) return {Outcome::failure(*bad), {}};
     if (characterCount(name) > 30)
