@@ -14,6 +14,7 @@
 #include "ui/auxiliary/aux_ledger_windows.h"
 #include "ui/auxiliary/aux_dictionary_windows.h"
 #include "ui/auxiliary/aux_opening_windows.h"
+#include "ui/assets/asset_windows.h"
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
 #include "ui/periodend/statement_windows.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installCashFlowWindows(window);
     chenglan::ui::installClosingWindows(window);
     chenglan::ui::installAuxDictionaryWindows(window);
+    chenglan::ui::installAssetWindows(window);
     app.onUncaught = [&](const QString& message, bool databaseError) {
         auto action = chenglan::classifyUncaughtError(message.toStdString(), databaseError);
         if (!action.plainMessage.empty())

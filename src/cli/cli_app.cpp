@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "cli/commands_asset.h"
 #include "cli/commands_carry.h"
 #include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
@@ -30,6 +31,13 @@ const std::set<std::string> kValueOptions = {
     "to-account", "from-account",  "summary",     "from-amount",
     "to-amount",  "mode",          "pair",        "period",
     "item",       "file",          "new-code",    "amount"};
+
+// Every option that takes a value: the list above and those of asset.
+std::set<std::string> valueOptions() {
+    std::set<std::string> all = kValueOptions;
+    all.insert(kAssetValueOptions.begin(), kAssetValueOptions.end());
+    return all;
+}
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -63,6 +71,8 @@ constexpr const char* kUsage =
     "                                   the auxiliary dimensions (aux --help)\n"
     "  carry-forward [--mode pairs|auto] [--save] | carry-forward pairs list|add|delete\n"
     "                                   the profit-and-loss carry-forward voucher\n"
+    "  asset category|method|condition|card|decrease|workload|depreciate|undepreciate|\n"
+    "        voucher|query ...          fixed assets and their depreciation (asset --help)\n"
     "  statement list|new|rename|delete|fill|show   the financial statements (statement --help)\n"
     "  formula check|eval TEXT          the statement formula gate and evaluator\n"
     "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
@@ -147,9 +157,9 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
     try {
         // --force (replace an existing --out file) goes with --out in every command.
         std::vector<std::string> arguments(argv);
-        const bool force = Args(argv, kValueOptions).option("out").has_value() &&
+        const bool force = Args(argv, valueOptions()).option("out").has_value() &&
                            std::erase(arguments, "--force") > 0;
-        Args args(arguments, kValueOptions);
+        Args args(arguments, valueOptions());
         const auto& words = args.positional();
         if (words.empty()) {
             if (args.flag("help")) {
@@ -185,6 +195,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "book") return bookCommand(ctx, sub);
         if (words[0] == "aux") return auxCommand(ctx, sub);
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
+        if (words[0] == "asset") return assetCommand(ctx, sub);
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);
         if (words[0] == "cashflow") return cashflowCommand(ctx, sub);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/cli_context.h"
+#include "cli/commands_asset.h"
 #include "core/auxiliary/dimension.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
@@ -84,6 +85,15 @@ constexpr CommandRight kCommandRights[] = {
     {"voucher", "*", "会计凭证录入"},
     {"phrase", "*", "凭证摘要"},
     {"carry-forward", "*", "结转损益"},
+    {"asset", "category", "固定资产类别"},
+    {"asset", "method", "增减方式"},
+    {"asset", "condition", "使用状况"},
+    {"asset", "card", "固定资产增加"},
+    {"asset", "decrease", "固定资产减少"},
+    {"asset", "workload", "工作量录入"},
+    {"asset", "depreciate", "月计提折旧"},
+    {"asset", "undepreciate", "反计提折旧"},
+    {"asset", "voucher", "制作折旧凭证"},
     {"book", "journal", "日记帐查询"},
     {"book", "detail", "明细帐查询"},
     {"book", "general", "总帐查询"},
@@ -140,6 +150,7 @@ std::optional<std::string> menuCommandOf(const Args& args) {
         return source ? source->menuCommand : std::string();
     }
     if (command == "aux") return auxMenuCommand(args);
+    if (command == "asset" && sub == "query") return assetQueryMenuCommand(args);
     for (const auto& r : kCommandRights)
         if (r.command == command && (r.sub == "*" || r.sub == sub))
             return std::string(r.menuCommand);

@@ -1,6 +1,7 @@
 #include "core/ledgerdb/print_sources.h"
 
 #include "core/ledgerdb/aux_ledger_columns.h"
+#include "core/ledgerdb/asset_print_columns.h"
 #include "core/ledgerdb/book_columns.h"
 
 #include <vector>
@@ -103,6 +104,13 @@ std::vector<PrintSource> buildSources() {
           {"yl4", "借方数量", CellKind::Real},
           {"yl5", "贷方数量", CellKind::Real}},
          {}},
+        {"gdzc_kp", "固定资产卡片", "固定资产增加", assetCardColumns(), {}},
+        {"gdzc_kp1", "固定资产卡片", "固定资产增加", assetCardPrintColumns(), {}},
+        {"gdzc_zjcx", "折旧查询", "折旧查询（部门）", depreciationQueryColumns(), {}},
+        {"gdzc_zjcx_lb", "折旧查询", "折旧查询（类别）", depreciationQueryColumns(), {}},
+        {"gdzc_zccx_bm", "资产查询", "资产查询（部门）", assetCardColumns(), {}},
+        {"gdzc_zccx_lb", "资产查询", "资产查询（类别）", assetCardColumns(), {}},
+        {"gdzc_gzlcx", "累计工作量查询", "工作量查询", workloadQueryColumns(), {}},
     };
     for (const AuxLedgerSource& a : auxLedgerSources())
         sources.push_back({a.key, a.title, a.menuCommand, auxLedgerSourceColumns(a),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/auxiliary/aux_ledger.h"
+#include "core/assets/asset_tables.h"
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
@@ -139,6 +140,19 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
                        ? auxDetailLedgerData(db(), q.dimension, view, auxDetailLedger(db(), q))
                        : auxGeneralLedgerData(db(), q.dimension, view, auxGeneralLedger(db(), q));
         };
+    // The asset windows' result sets, from one card and one record.
+    AssetCard card;
+    card.number = "0001";
+    card.original = Money::fromCents(100000);
+    DepreciationQuery depreciation;
+    depreciation.rows.push_back(
+        {"01", "0001", "车", Money::fromCents(100000), {}, 1.5, {}, {}, {}, {}});
+    for (const char* source : {"gdzc_kp", "gdzc_zccx_bm", "gdzc_zccx_lb"})
+        resultSets[source] = [card] { return assetQueryTable({{card}, card.original}); };
+    for (const char* source : {"gdzc_zjcx", "gdzc_zjcx_lb"})
+        resultSets[source] = [depreciation] { return depreciationQueryTable(depreciation); };
+    resultSets["gdzc_kp1"] = [card] { return cardPrintTable(card); };
+    resultSets["gdzc_gzlcx"] = [] { return workloadQueryTable({{1, "0001", "车", 100, 5, 5}}); };
     storeVoucher();
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);
