@@ -124,6 +124,10 @@ std::optional<std::string> checkWageFormula(std::string_view formula,
     return std::nullopt;
 }
 
+std::string trimmedFormula(std::string_view formula) {
+    return std::string(trimmed(formula));
+}
+
 WageFormula WageFormula::compile(std::string_view formula, const std::vector<std::string>& names) {
     WageFormula f;
     f.text_ = std::string(trimmed(formula));

@@ -31,6 +31,10 @@ inline constexpr const char* kMsgFormulaCorrect = "公式正确。   ";
 std::optional<std::string> checkWageFormula(std::string_view formula,
                                             const std::vector<std::string>& names);
 
+// The formula as stored: without leading and trailing blanks (a blank
+// formula is no formula).
+std::string trimmedFormula(std::string_view formula);
+
 // A formula compiled once against a list of names; evaluate() takes the
 // names' values in the same order.
 class WageFormula {

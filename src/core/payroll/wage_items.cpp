@@ -114,8 +114,10 @@ std::optional<std::string> itemNameRefusal(const std::string& name) {
     return std::nullopt;
 }
 
-WageItemSaved saveWageItem(Database& db, const WageItemDraft& draft, const ErrorSink& onError) {
+WageItemSaved saveWageItem(Database& db, const WageItemDraft& typed, const ErrorSink& onError) {
     try {
+        WageItemDraft draft = typed;
+        draft.formula = trimmedFormula(typed.formula);
         const std::vector<WageItem> items = loadWageItems(db);
         const WageItem* old = draft.id ? byId(items, *draft.id) : nullptr;
         if (draft.id && !old) return failed(kMsgItemGone);

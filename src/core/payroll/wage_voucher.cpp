@@ -96,9 +96,11 @@ std::vector<Allocation> listAllocations(Database& db) {
     return out;
 }
 
-Outcome saveAllocations(Database& db, const std::vector<Allocation>& lines,
+Outcome saveAllocations(Database& db, const std::vector<Allocation>& typed,
                         const ErrorSink& onError) {
     try {
+        std::vector<Allocation> lines = typed;
+        for (Allocation& a : lines) a.formula = trimmedFormula(a.formula);
         const std::vector<std::string> names = namesInUse(loadWageItems(db));
         for (std::size_t k = 0; k < lines.size(); ++k)
             if (auto bad = lineRefusal(db, lines[k], names))
