@@ -5,6 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands_carry.h"
+#include "cli/commands_payroll.h"
 #include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
@@ -29,7 +30,11 @@ const std::set<std::string> kValueOptions = {
     "posted",     "account",       "column",      "rename",
     "to-account", "from-account",  "summary",     "from-amount",
     "to-amount",  "mode",          "pair",        "period",
-    "item"};
+    "item",
+    // payroll
+    "dept", "sex", "post", "education", "employed", "joined", "born", "id-card", "native-place",
+    "postcode", "home-phone", "phone", "address", "email", "remark", "category", "formula",
+    "in-use", "amount", "debit", "credit"};
 
 constexpr const char* kUsage =
     "Usage: chenglan-cli [--home DIR] [--format table|csv|json|xlsx|pdf [--out FILE]] COMMAND\n"
@@ -63,6 +68,7 @@ constexpr const char* kUsage =
     "                                   the auxiliary dimensions (aux --help)\n"
     "  carry-forward [--mode pairs|auto] [--save] | carry-forward pairs list|add|delete\n"
     "                                   the profit-and-loss carry-forward voucher\n"
+    "  payroll employee|item|data|calc|sheet|allocation|voucher   wages (payroll help)\n"
     "  statement list|new|rename|delete|fill|show   the financial statements (statement --help)\n"
     "  formula check|eval TEXT          the statement formula gate and evaluator\n"
     "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
@@ -185,6 +191,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "book") return bookCommand(ctx, sub);
         if (words[0] == "aux") return auxCommand(ctx, sub);
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
+        if (words[0] == "payroll") return payrollCommand(ctx, sub);
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);
         if (words[0] == "cashflow") return cashflowCommand(ctx, sub);

@@ -48,10 +48,12 @@ std::optional<std::string> dateRefusal(const char* field, const std::string& tex
 std::optional<std::string> refusal(Database& db, const Employee& e) {
     if (e.number.empty()) return kMsgEmployeeNumberEmpty;
     const std::pair<const char*, std::pair<const std::string*, std::size_t>> fields[] = {
-        {"员工编号", {&e.number, 10}},  {"姓名", {&e.name, 10}},       {"职务", {&e.post, 16}},
-        {"身份证", {&e.idCard, 20}},    {"籍贯", {&e.nativePlace, 30}}, {"邮编", {&e.postcode, 8}},
-        {"家庭电话", {&e.homePhone, 20}}, {"联系电话", {&e.phone, 20}},  {"住址", {&e.address, 60}},
-        {"邮箱", {&e.email, 40}},        {"备注", {&e.remark, 60}}};
+        {"员工编号", {&e.number, 10}},    {"姓名", {&e.name, 10}},
+        {"职务", {&e.post, 16}},          {"身份证", {&e.idCard, 20}},
+        {"籍贯", {&e.nativePlace, 30}},   {"邮编", {&e.postcode, 8}},
+        {"家庭电话", {&e.homePhone, 20}}, {"联系电话", {&e.phone, 20}},
+        {"住址", {&e.address, 60}},       {"邮箱", {&e.email, 40}},
+        {"备注", {&e.remark, 60}}};
     for (const auto& [field, value] : fields)
         if (auto bad = payrollTextRefusal(field, *value.first, value.second)) return bad;
     if (e.name.empty()) return kMsgEmployeeNameEmpty;
@@ -76,7 +78,8 @@ bool numberTaken(Database& db, const std::string& number) {
 
 std::vector<Employee> listEmployees(Database& db) {
     std::vector<Employee> out;
-    Statement st = db.prepare(fmt::format("SELECT {} FROM gz_ygzd ORDER BY zz DESC, ygbh", kColumns));
+    Statement st =
+        db.prepare(fmt::format("SELECT {} FROM gz_ygzd ORDER BY zz DESC, ygbh", kColumns));
     while (st.step()) out.push_back(employeeOf(st));
     return out;
 }
@@ -113,7 +116,8 @@ Outcome saveEmployee(Database& db, const Employee& e, const std::optional<std::s
                    date(e.joined), date(e.born), e.idCard, e.nativePlace, e.postcode, e.homePhone,
                    e.phone, e.address, e.email, e.remark);
         const bool renumbered = oldNumber && *oldNumber != e.number;
-        if (renumbered) db.execute("UPDATE gz_data SET ygbh = ? WHERE ygbh = ?", e.number, *oldNumber);
+        if (renumbered)
+            db.execute("UPDATE gz_data SET ygbh = ? WHERE ygbh = ?", e.number, *oldNumber);
         tx.commit();
         if (renumbered) appendOperationLog(db, operatorName, kLogEmployeeRenumbered);
         return Outcome::success();
@@ -140,7 +144,8 @@ Outcome deleteEmployee(Database& db, const std::string& number, const Asker& ask
 
 std::vector<EducationCount> educationCounts(Database& db) {
     std::vector<EducationCount> out;
-    Statement st = db.prepare("SELECT COALESCE(sl, ''), count(*) FROM gz_ygzd GROUP BY 1 ORDER BY 1");
+    Statement st =
+        db.prepare("SELECT COALESCE(sl, ''), count(*) FROM gz_ygzd GROUP BY 1 ORDER BY 1");
     int total = 0;
     while (st.step()) {
         out.push_back({st.text(0), st.integer(1), {}});

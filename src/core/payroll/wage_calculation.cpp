@@ -40,7 +40,8 @@ Plan planOf(const std::vector<WageItem>& items) {
     const auto add = [&](const WageItem* item, Step::Kind fallback) {
         if (!item) return;
         if (!item->formula.empty())
-            p.steps.push_back({Step::Kind::Formula, item, WageFormula::compile(item->formula, names)});
+            p.steps.push_back(
+                {Step::Kind::Formula, item, WageFormula::compile(item->formula, names)});
         else
             p.steps.push_back({fallback, item, {}});
         p.computedFields.push_back(item->fieldId);
@@ -97,16 +98,19 @@ void computeRow(const Plan& plan, const std::string& employee, std::array<Money,
 }
 
 void synchroniseStaff(Database& db, WageMonth m) {
-    db.execute("DELETE FROM gz_data WHERE nian = ? AND yue = ? AND ygbh NOT IN "
-               "(SELECT ygbh FROM gz_ygzd WHERE zz = 1)",
-               m.year, m.month);
-    db.execute("UPDATE gz_data SET bmbm = (SELECT e.bmbm FROM gz_ygzd e WHERE e.ygbh = gz_data.ygbh) "
-               "WHERE nian = ? AND yue = ?",
-               m.year, m.month);
-    db.execute("INSERT INTO gz_data (nian, yue, ygbh, bmbm) SELECT ?1, ?2, e.ygbh, e.bmbm "
-               "FROM gz_ygzd e WHERE e.zz = 1 AND NOT EXISTS (SELECT 1 FROM gz_data d "
-               "WHERE d.nian = ?1 AND d.yue = ?2 AND d.ygbh = e.ygbh)",
-               m.year, m.month);
+    db.execute(
+        "DELETE FROM gz_data WHERE nian = ? AND yue = ? AND ygbh NOT IN "
+        "(SELECT ygbh FROM gz_ygzd WHERE zz = 1)",
+        m.year, m.month);
+    db.execute(
+        "UPDATE gz_data SET bmbm = (SELECT e.bmbm FROM gz_ygzd e WHERE e.ygbh = gz_data.ygbh) "
+        "WHERE nian = ? AND yue = ?",
+        m.year, m.month);
+    db.execute(
+        "INSERT INTO gz_data (nian, yue, ygbh, bmbm) SELECT ?1, ?2, e.ygbh, e.bmbm "
+        "FROM gz_ygzd e WHERE e.zz = 1 AND NOT EXISTS (SELECT 1 FROM gz_data d "
+        "WHERE d.nian = ?1 AND d.yue = ?2 AND d.ygbh = e.ygbh)",
+        m.year, m.month);
 }
 
 }  // namespace
@@ -126,7 +130,8 @@ RecalcResult recalculateMonth(Database& db, WageMonth m, WageMonth current,
         read.bindAll(m.year, m.month);
         std::string set;
         for (std::size_t k = 0; k < plan.computedFields.size(); ++k)
-            set += fmt::format("{}{} = ?{}", k ? ", " : "", wageColumn(plan.computedFields[k]), k + 1);
+            set +=
+                fmt::format("{}{} = ?{}", k ? ", " : "", wageColumn(plan.computedFields[k]), k + 1);
         Statement write = db.prepare(fmt::format("UPDATE gz_data SET {} WHERE rowid = ?{}", set,
                                                  plan.computedFields.size() + 1));
         // Read whole before writing: the month's rows are a few thousand at most.

@@ -13,8 +13,9 @@ namespace chenglan {
 namespace {
 
 bool rowExists(Database& db, WageMonth m, const std::string& number) {
-    return db.queryInt("SELECT 1 FROM gz_data WHERE nian = ? AND yue = ? AND ygbh = ? LIMIT 1",
-                       m.year, m.month, number)
+    return db
+        .queryInt("SELECT 1 FROM gz_data WHERE nian = ? AND yue = ? AND ygbh = ? LIMIT 1", m.year,
+                  m.month, number)
         .has_value();
 }
 
@@ -59,10 +60,11 @@ Outcome copyPreviousMonth(Database& db, WageMonth m, const ErrorSink& onError) {
         const WageMonth p = m.previous();
         if (!monthHasWageRows(db, p)) return Outcome::failure("上月没有工资数据。");
         Transaction tx(db);
-        db.execute(fmt::format("INSERT INTO gz_data (nian, yue, ygbh, bmbm, {0}) "
-                               "SELECT ?, ?, ygbh, bmbm, {0} FROM gz_data WHERE nian = ? AND yue = ?",
-                               wageAmountColumns()),
-                   m.year, m.month, p.year, p.month);
+        db.execute(
+            fmt::format("INSERT INTO gz_data (nian, yue, ygbh, bmbm, {0}) "
+                        "SELECT ?, ?, ygbh, bmbm, {0} FROM gz_data WHERE nian = ? AND yue = ?",
+                        wageAmountColumns()),
+            m.year, m.month, p.year, p.month);
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {

@@ -26,14 +26,16 @@ inline constexpr const char* kMsgComputedItem = "该项目由公式计算,不能
 struct WageMonth {
     int year = 0, month = 0;
     int number() const { return year * 12 + month; }
-    WageMonth previous() const { return month == 1 ? WageMonth{year - 1, 12} : WageMonth{year, month - 1}; }
+    WageMonth previous() const {
+        return month == 1 ? WageMonth{year - 1, 12} : WageMonth{year, month - 1};
+    }
 };
 
 struct WageRow {
-    std::string number;          // ygbh
-    std::string name;            // the employee's name
-    std::string department;      // bmbm of the row
-    std::string departmentName;  // bmmc
+    std::string number;                           // ygbh
+    std::string name;                             // the employee's name
+    std::string department;                       // bmbm of the row
+    std::string departmentName;                   // bmmc
     std::array<Money, kLastField + 1> amounts{};  // by field id; [0] unused
 };
 

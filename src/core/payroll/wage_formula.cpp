@@ -21,7 +21,7 @@ struct NameIndex {
     }
     // The name that starts at `at`, longest first.
     const std::pair<std::string_view, std::size_t>* match(std::string_view text,
-                                                         std::size_t at) const {
+                                                          std::size_t at) const {
         for (const auto& entry : byLength)
             if (text.substr(at, entry.first.size()) == entry.first) return &entry;
         return nullptr;
@@ -117,9 +117,9 @@ std::optional<std::string> checkWageFormula(std::string_view formula,
     // The rules pass some text that is still no arithmetic ("1.2.3", a number
     // next to a name); a trial run with every name 1 finds it. A zero divisor
     // there may be an accident of the trial values: the calculation decides.
-    const FormulaValue trial =
-        evaluateFormula(substituteNames(formula, index, placeholder),
-                        [](std::string_view) -> std::optional<Decimal> { return Decimal::fromInt(1); });
+    const FormulaValue trial = evaluateFormula(
+        substituteNames(formula, index, placeholder),
+        [](std::string_view) -> std::optional<Decimal> { return Decimal::fromInt(1); });
     if (!trial.ok() && trial.error != kFormulaDivisionByZero) return kMsgFormulaInvalid;
     return std::nullopt;
 }

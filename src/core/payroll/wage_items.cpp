@@ -17,11 +17,11 @@ constexpr std::size_t kFormulaChars = 600;
 
 std::vector<WageItem> readItems(Database& db) {
     std::vector<WageItem> items;
-    Statement st = db.prepare(
-        "SELECT id, xmmc, field_id, sybz, zjbz, exp FROM gz_xm ORDER BY id, field_id");
+    Statement st =
+        db.prepare("SELECT id, xmmc, field_id, sybz, zjbz, exp FROM gz_xm ORDER BY id, field_id");
     while (st.step())
-        items.push_back({st.integer(0), st.text(1), st.integer(2), st.integer(3) == 1, st.text(4),
-                         st.text(5)});
+        items.push_back(
+            {st.integer(0), st.text(1), st.integer(2), st.integer(3) == 1, st.text(4), st.text(5)});
     return items;
 }
 
@@ -89,8 +89,9 @@ std::vector<WageItem> loadWageItems(Database& db) {
     Transaction tx(db);
     const char* names[] = {kItemGross, kItemDeductions, kItemNet};
     for (int k = 1; k <= 3; ++k)
-        db.execute("INSERT INTO gz_xm (id, xmmc, field_id, sybz, zjbz, exp) VALUES (?, ?, ?, 1, '', '')",
-                   k, names[k - 1], k);
+        db.execute(
+            "INSERT INTO gz_xm (id, xmmc, field_id, sybz, zjbz, exp) VALUES (?, ?, ?, 1, '', '')",
+            k, names[k - 1], k);
     tx.commit();
     return readItems(db);
 }
@@ -106,8 +107,9 @@ std::optional<std::string> itemNameRefusal(const std::string& name) {
     if (name.empty()) return kMsgItemNameEmpty;
     if (name[0] >= '0' && name[0] <= '9') return "项目名称不能以数字开头。";
     // ASCII signs and blanks, and the full-width forms a Chinese keyboard types.
-    static const std::vector<std::string> forbidden = {
-        "+", "-", "*", "/", "(", ")", ".", " ", "\t", "　", "＋", "－", "＊", "／", "（", "）", "．"};
+    static const std::vector<std::string> forbidden = {"+",  "-",  "*",  "/",  "(",  ")",
+                                                       ".",  " ",  "\t", "　", "＋", "－",
+                                                       "＊", "／", "（", "）", "．"};
     for (const std::string& f : forbidden)
         if (name.find(f) != std::string::npos)
             return "项目名称不能含有运算符、括号、小数点或空格。";
@@ -133,8 +135,9 @@ WageItemSaved saveWageItem(Database& db, const WageItemDraft& typed, const Error
         }
         int id = 1;
         for (const WageItem& i : items) id = std::max(id, i.id + 1);
-        db.execute("INSERT INTO gz_xm (id, xmmc, field_id, sybz, zjbz, exp) VALUES (?, ?, ?, ?, ?, ?)",
-                   id, draft.name, *field, draft.inUse ? 1 : 0, draft.category, draft.formula);
+        db.execute(
+            "INSERT INTO gz_xm (id, xmmc, field_id, sybz, zjbz, exp) VALUES (?, ?, ?, ?, ?, ?)", id,
+            draft.name, *field, draft.inUse ? 1 : 0, draft.category, draft.formula);
         return {Outcome::success(), id};
     } catch (const DbError& e) {
         report(onError, std::string("Tgz_xmdy.BitBtn1Click--") + e.what());
@@ -182,8 +185,8 @@ Outcome moveWageItem(Database& db, int id, bool up, const ErrorSink& onError) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        report(onError, std::string(up ? "Tgz_xmdy.BitBtn1Click--" : "Tgz_xmdy.BitBtn2Click--") +
-                            e.what());
+        report(onError,
+               std::string(up ? "Tgz_xmdy.BitBtn1Click--" : "Tgz_xmdy.BitBtn2Click--") + e.what());
         return Outcome::failure(e.what());
     }
 }

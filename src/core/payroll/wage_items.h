@@ -27,7 +27,8 @@ inline constexpr const char* kMsgItemLimit = "项目最多100个。";
 inline constexpr const char* kMsgItemNoColumn = "工资表的金额列已全部占用,请先删除不用的项目。";
 inline constexpr const char* kMsgItemNameEmpty = "请输入项目名称。   ";
 inline constexpr const char* kMsgItemCategoryEmpty = "请输入增减类别。   ";
-inline constexpr const char* kMsgItemPartlyLocked = "公式中已使用只能部分修改，除非先删除公式中的定义";
+inline constexpr const char* kMsgItemPartlyLocked =
+    "公式中已使用只能部分修改，除非先删除公式中的定义";
 inline constexpr const char* kMsgItemReservedLocked = "保留项目只能修改公式。";
 inline constexpr const char* kMsgItemReservedDelete = "保留项目不能删除。   ";
 inline constexpr const char* kMsgItemUsedDelete = "公式中已使用不能删除，除非先删除公式中的定义";
@@ -36,12 +37,12 @@ inline constexpr const char* kMsgAskDelete = "确实要删除吗?";
 inline constexpr const char* kCaptionDeleteConfirm = "确认信息";
 
 struct WageItem {
-    int id = 0;             // the order
-    std::string name;       // xmmc
-    int fieldId = 0;        // the column je<fieldId>
-    bool inUse = true;      // sybz
-    std::string category;   // zjbz: 增项, 减项, empty for the reserved totals
-    std::string formula;    // exp: empty = entered by hand
+    int id = 0;            // the order
+    std::string name;      // xmmc
+    int fieldId = 0;       // the column je<fieldId>
+    bool inUse = true;     // sybz
+    std::string category;  // zjbz: 增项, 减项, empty for the reserved totals
+    std::string formula;   // exp: empty = entered by hand
 
     bool reserved() const { return fieldId >= kGrossField && fieldId <= kNetField; }
     bool addition() const { return category == kAddition; }

@@ -24,9 +24,9 @@ struct WageSheetColumn {
 std::vector<WageSheetColumn> wageSheetColumns(const std::vector<WageItem>& items);
 
 struct WageSheetRow {
-    std::string number;      // ygbh; the department code in the summary
-    std::string name;        // the employee; the department name in the summary; 合计
-    std::string department;  // the department's name; empty in the summary
+    std::string number;          // ygbh; the department code in the summary
+    std::string name;            // the employee; the department name in the summary; 合计
+    std::string department;      // the department's name; empty in the summary
     std::vector<Money> amounts;  // one per column
     bool total = false;
 };

@@ -59,8 +59,8 @@ Money allocatedAmount(Database& db, WageMonth month, const Allocation& a, int li
         Decimal::Error e{};
         const auto next = v.value ? Decimal::add(sum, *v.value, &e) : std::nullopt;
         if (!next)
-            throw AllocationFailure{fmt::format("公式定义错'{}'\r分摊第{}行  员工：{}  {}", a.formula,
-                                                line, r.number,
+            throw AllocationFailure{fmt::format("公式定义错'{}'\r分摊第{}行  员工：{}  {}",
+                                                a.formula, line, r.number,
                                                 v.value ? std::string("数值超出范围") : v.error)};
         sum = *next;
     }
@@ -90,7 +90,8 @@ void addLine(std::vector<VoucherLine>& lines, const std::string& account, Money 
 
 std::vector<Allocation> listAllocations(Database& db) {
     std::vector<Allocation> out;
-    Statement st = db.prepare("SELECT id, bmbm, exp, jfkm, dfkm, je FROM gz_ftxm ORDER BY id, rowid");
+    Statement st =
+        db.prepare("SELECT id, bmbm, exp, jfkm, dfkm, je FROM gz_ftxm ORDER BY id, rowid");
     while (st.step())
         out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4), st.money(5)});
     return out;
@@ -120,8 +121,9 @@ WageVoucherResult buildWageVoucher(EntryContext& ctx, std::chrono::year_month_da
     WageVoucherResult result;
     const WageMonth month{ctx.currentYear, ctx.currentMonth};
     try {
-        if (ctx.db.queryInt("SELECT 1 FROM account WHERE pzly = ? AND kjnf = ? AND kjyf = ? LIMIT 1",
-                            kWageVoucherSource, month.year, month.month)) {
+        if (ctx.db.queryInt(
+                "SELECT 1 FROM account WHERE pzly = ? AND kjnf = ? AND kjyf = ? LIMIT 1",
+                kWageVoucherSource, month.year, month.month)) {
             result.outcome = Outcome::failure(kMsgWageVoucherDone);
             return result;
         }

@@ -27,8 +27,8 @@ inline constexpr const char* kLogWageVoucher = "进入制作工资凭证";
 
 struct Allocation {
     int id = 0;
-    std::string department;  // bmbm: its rows and those of its sub-departments
-    std::string formula;     // over the names of the wage items in use
+    std::string department;                   // bmbm: its rows and those of its sub-departments
+    std::string formula;                      // over the names of the wage items in use
     std::string debitAccount, creditAccount;  // jfkm, dfkm
     Money amount;                             // je: the last computed amount
 };
@@ -44,9 +44,9 @@ Outcome saveAllocations(Database& db, const std::vector<Allocation>& lines,
 
 struct WageVoucherResult {
     Outcome outcome;
-    bool declined = false;              // a question answered No
+    bool declined = false;                // a question answered No
     std::vector<Allocation> allocations;  // with the amounts computed
-    std::optional<VoucherDraft> draft;  // not saved
+    std::optional<VoucherDraft> draft;    // not saved
 };
 
 // Builds the voucher of the entry context's month on `date`: refused when a

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/payroll/employees.h"
-#include "core/shell/operation_log.h"
 #include "core/payroll/payroll_fixture.h"
+#include "core/shell/operation_log.h"
 
 namespace chenglan::testing {
 namespace {
@@ -13,7 +13,9 @@ TEST_F(EmployeesTest, SavingGivesTheDialogsMessages) {
     EXPECT_EQ(proposeEmployeeNumber(db()), "0001");
     hire("0001", "0101");
     EXPECT_EQ(proposeEmployeeNumber(db()), "0002");
-    const auto refusal = [this](Employee e) { return saveEmployee(db(), e, std::nullopt, "张三").message; };
+    const auto refusal = [this](Employee e) {
+        return saveEmployee(db(), e, std::nullopt, "张三").message;
+    };
     Employee e;
     e.name = "李四";
     e.department = "0102";
@@ -65,8 +67,8 @@ TEST_F(EmployeesTest, RenumberingCarriesTheWageRowsAndAnEmployeeWithRowsStays) {
 }
 
 TEST_F(EmployeesTest, EducationCountsShareAllStaff) {
-    for (const auto& [number, education] :
-         std::vector<std::pair<std::string, std::string>>{{"1", "本科"}, {"2", "本科"}, {"3", "大专"}}) {
+    for (const auto& [number, education] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "本科"}, {"2", "本科"}, {"3", "大专"}}) {
         Employee e;
         e.number = number;
         e.name = "某";

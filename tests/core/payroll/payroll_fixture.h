@@ -23,7 +23,8 @@ class PayrollTest : public VoucherTest {
 
     static constexpr WageMonth kMarch{2026, 3};
 
-    int item(const std::string& name, const std::string& category, const std::string& formula = {}) {
+    int item(const std::string& name, const std::string& category,
+             const std::string& formula = {}) {
         const WageItemSaved r = saveWageItem(db(), {std::nullopt, name, category, true, formula});
         EXPECT_TRUE(r.outcome.ok) << name << ": " << r.outcome.message;
         return r.id;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/payroll/payroll_fixture.h"
 #include "core/payroll/wage_data.h"
 #include "core/payroll/wage_sheets.h"
 #include "core/shell/operation_log.h"
-#include "core/payroll/payroll_fixture.h"
 
 namespace chenglan::testing {
 namespace {
@@ -56,7 +56,8 @@ TEST_F(WageCalculationTest, AZeroDivisorStopsTheWholeCalculationNamingItemAndEmp
     hire("0003", "02");  // gets a row by the calculation, no days
     const RecalcResult r = calc();
     EXPECT_FALSE(r.outcome.ok);
-    EXPECT_NE(r.outcome.message.find("公式定义错'基本工资/天数'"), std::string::npos) << r.outcome.message;
+    EXPECT_NE(r.outcome.message.find("公式定义错'基本工资/天数'"), std::string::npos)
+        << r.outcome.message;
     EXPECT_NE(r.outcome.message.find("日薪"), std::string::npos);
     EXPECT_NE(r.outcome.message.find("0002"), std::string::npos);
     // Nothing kept: not 0001's result, not the row the staff check would add.

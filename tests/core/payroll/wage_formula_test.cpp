@@ -63,7 +63,9 @@ TEST(WageFormula, EvaluatesExactlyWithPrecedenceAndReportsZeroDivisors) {
     std::vector<Decimal> values = {Decimal::fromInt(0), *Decimal::parse("5000"),
                                    *Decimal::parse("0.1"), *Decimal::parse("0.2"),
                                    Decimal::fromInt(0)};
-    const auto v = [&](const char* text) { return WageFormula::compile(text, kNames).evaluate(values); };
+    const auto v = [&](const char* text) {
+        return WageFormula::compile(text, kNames).evaluate(values);
+    };
     EXPECT_EQ(v("奖金+补贴1").value->toString(), "0.3");
     EXPECT_EQ(v("基本工资-奖金*10").value->toString(), "4999");
     EXPECT_EQ(v("(基本工资-奖金)*10").value->toString(), "49999");
@@ -79,10 +81,11 @@ TEST(WageFormula, EvaluatesExactlyWithPrecedenceAndReportsZeroDivisors) {
 // Random text never crashes the check or the evaluator; whatever the check
 // passes evaluates with every item 1 (or meets a zero divisor).
 TEST(WageFormulaFuzz, RandomTextGivesAClearAnswer) {
-    const std::vector<std::string> pieces = {"基本工资", "奖金", "补贴1", "补贴10", "应发合计",
-                                             "0",      "1",   "2.5",  ".",     "+",
-                                             "-",      "*",   "/",    "(",     ")",
-                                             " ",      "x",   "工",   "\xff",  "9999999999999999999999"};
+    const std::vector<std::string> pieces = {"基本工资", "奖金", "补贴1", "补贴10",
+                                             "应发合计", "0",    "1",     "2.5",
+                                             ".",        "+",    "-",     "*",
+                                             "/",        "(",    ")",     " ",
+                                             "x",        "工",   "\xff",  "9999999999999999999999"};
     std::mt19937 random(20260314);
     const std::vector<Decimal> ones(kNames.size(), Decimal::fromInt(1));
     int passed = 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/payroll/wage_items.h"
 #include "core/payroll/payroll_fixture.h"
+#include "core/payroll/wage_items.h"
 
 namespace chenglan::testing {
 namespace {
@@ -31,9 +31,9 @@ TEST_F(WageItemsTest, AnEmptyTableGetsTheThreeReservedTotals) {
 }
 
 TEST_F(WageItemsTest, ADeletedItemsColumnIsGivenAgainAndStartsEmpty) {
-    item("基本工资", kAddition);          // je4
+    item("基本工资", kAddition);                // je4
     const int bonus = item("奖金", kAddition);  // je5
-    item("扣款", kDeduction);             // je6
+    item("扣款", kDeduction);                   // je6
     hire("0001", "0101");
     pay("0001", "奖金", "800");
     EXPECT_EQ(byName("奖金").fieldId, 5);
@@ -60,7 +60,8 @@ TEST_F(WageItemsTest, NamesAreRefusedWhenFormulasCouldNotReadThem) {
     item("基本工资补差", kAddition);  // containing an existing name is accepted
     EXPECT_EQ(refusal({std::nullopt, "", kAddition, true, ""}), kMsgItemNameEmpty);
     EXPECT_EQ(refusal({std::nullopt, "津贴", "", true, ""}), kMsgItemCategoryEmpty);
-    for (const char* bad : {"1号补贴", "补贴+", "补 贴", "补贴.1", "(补贴)", "补贴/2", "补贴（一）"})
+    for (const char* bad :
+         {"1号补贴", "补贴+", "补 贴", "补贴.1", "(补贴)", "补贴/2", "补贴（一）"})
         EXPECT_NE(refusal({std::nullopt, bad, kAddition, true, ""}), "") << bad;
     EXPECT_EQ(refusal({std::nullopt, "个税", kDeduction, true, "基本工资*.1"}),
               "两个运算符相邻出错,请重新输入公式。");
@@ -91,8 +92,9 @@ TEST_F(WageItemsTest, MovesSwapNeighboursBelowTheReservedItems) {
         for (const WageItem& i : loadWageItems(db())) s += i.name + ",";
         return s;
     };
-    EXPECT_FALSE(moveWageItem(db(), byName("基本工资").id, true).ok);  // row 4 stays below the totals
-    EXPECT_FALSE(moveWageItem(db(), byName("个税").id, false).ok);    // the last row
+    EXPECT_FALSE(
+        moveWageItem(db(), byName("基本工资").id, true).ok);        // row 4 stays below the totals
+    EXPECT_FALSE(moveWageItem(db(), byName("个税").id, false).ok);  // the last row
     EXPECT_FALSE(moveWageItem(db(), byName(kItemNet).id, false).ok);
     EXPECT_TRUE(moveWageItem(db(), byName("奖金").id, true).ok);
     EXPECT_TRUE(moveWageItem(db(), byName("扣款").id, false).ok);

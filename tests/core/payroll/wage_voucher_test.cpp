@@ -72,7 +72,9 @@ TEST_F(WageVoucherTest, IncompleteLinesContributeNothing) {
 }
 
 TEST_F(WageVoucherTest, AllocationsAreCheckedLineByLine) {
-    const auto refusal = [this](Allocation a) { return saveAllocations(db(), {line("01", "", "", ""), a}).message; };
+    const auto refusal = [this](Allocation a) {
+        return saveAllocations(db(), {line("01", "", "", ""), a}).message;
+    };
     EXPECT_EQ(refusal(line("09", "", "", "")), "第2行：部门09不存在。");
     EXPECT_EQ(refusal(line("01", "应发合计/0", "", "")), "第2行：被零除错误,请重新输入公式。");
     EXPECT_EQ(refusal(line("01", "", "5602", "")), "第2行：科目5602不存在或不是明细科目。");
