@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <set>
+
 #include "core/ledgerdb/database.h"
 #include "core/payroll/wage_columns.h"
 #include "core/payroll/wage_data.h"
@@ -97,20 +100,44 @@ void computeRow(const Plan& plan, const std::string& employee, std::array<Money,
     }
 }
 
+// Compared in memory: the register has no index on the employee number, and
+// a few thousand rows are read faster than looked up one by one.
 void synchroniseStaff(Database& db, WageMonth m) {
-    db.execute(
-        "DELETE FROM gz_data WHERE nian = ? AND yue = ? AND ygbh NOT IN "
-        "(SELECT ygbh FROM gz_ygzd WHERE zz = 1)",
-        m.year, m.month);
-    db.execute(
-        "UPDATE gz_data SET bmbm = (SELECT e.bmbm FROM gz_ygzd e WHERE e.ygbh = gz_data.ygbh) "
-        "WHERE nian = ? AND yue = ?",
-        m.year, m.month);
-    db.execute(
-        "INSERT INTO gz_data (nian, yue, ygbh, bmbm) SELECT ?1, ?2, e.ygbh, e.bmbm "
-        "FROM gz_ygzd e WHERE e.zz = 1 AND NOT EXISTS (SELECT 1 FROM gz_data d "
-        "WHERE d.nian = ?1 AND d.yue = ?2 AND d.ygbh = e.ygbh)",
-        m.year, m.month);
+    std::map<std::string, std::string> employed;  // number -> department
+    Statement staff = db.prepare("SELECT ygbh, COALESCE(bmbm, '') FROM gz_ygzd WHERE zz = 1");
+    while (staff.step()) employed.emplace(staff.text(0), staff.text(1));
+
+    Statement rows = db.prepare(
+        "SELECT rowid, ygbh, COALESCE(bmbm, '') FROM gz_data WHERE nian = ? AND yue = ?");
+    rows.bindAll(m.year, m.month);
+    std::vector<std::int64_t> leavers;
+    std::vector<std::pair<std::int64_t, std::string>> moved;
+    std::set<std::string> present;
+    while (rows.step()) {
+        const std::string number = rows.text(1);
+        auto e = employed.find(number);
+        if (e == employed.end())
+            leavers.push_back(rows.int64(0));
+        else if (e->second != rows.textView(2))
+            moved.emplace_back(rows.int64(0), e->second);
+        present.insert(number);
+    }
+    Statement remove = db.prepare("DELETE FROM gz_data WHERE rowid = ?");
+    for (std::int64_t id : leavers) {
+        remove.bind(1, id).run();
+        remove.reset();
+    }
+    Statement move = db.prepare("UPDATE gz_data SET bmbm = ? WHERE rowid = ?");
+    for (const auto& [id, department] : moved) {
+        move.bindAll(department, id).run();
+        move.reset();
+    }
+    Statement add = db.prepare("INSERT INTO gz_data (nian, yue, ygbh, bmbm) VALUES (?, ?, ?, ?)");
+    for (const auto& [number, department] : employed) {
+        if (present.contains(number)) continue;
+        add.bindAll(m.year, m.month, number, department).run();
+        add.reset();
+    }
 }
 
 }  // namespace
@@ -148,7 +175,9 @@ RecalcResult recalculateMonth(Database& db, WageMonth m, WageMonth current,
         }
         std::vector<Decimal> values(plan.inUse.size());
         for (Row& r : rows) {
+            const auto before = r.a;
             computeRow(plan, r.employee, r.a, values);
+            if (r.a == before) continue;  // nothing to write
             int index = 0;
             for (int f : plan.computedFields) write.bind(++index, r.a[f]);
             write.bind(++index, r.rowId);
