@@ -1,6 +1,7 @@
 // payroll on the command line, in-process: a month from the items to a saved
 // wage voucher, on an account set started in March 2026.
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -119,6 +120,10 @@ TEST_F(PayrollCli, RefusalsAndPrintedSlips) {
     EXPECT_TRUE(contains(r.err, "不能小于开帐日期"));
     ok({"payroll", "data", "set", "--year", "2026", "--month", "3", "--number", "0001", "--item",
         "基本工资", "--amount", "4200"});
+    ok({"payroll", "employee", "add", "--number", "0002", "--name", "赵六", "--dept", "02"});
+    ok({"payroll", "data", "set", "--year", "2026", "--month", "3", "--number", "0002", "--item",
+        "基本工资", "--amount", "3650.50"});
+    ok({"payroll", "calc", "--year", "2026", "--month", "3"});
     r = admin({"payroll", "employee", "delete", "0001", "--yes"});
     EXPECT_TRUE(contains(r.err, "已使用不能删除。"));
     ok({"payroll", "employee", "renumber", "0001", "--new", "A001"});
@@ -129,6 +134,10 @@ TEST_F(PayrollCli, RefusalsAndPrintedSlips) {
     ok({"payroll", "sheet", "--kind", "slip", "--year", "2026", "--month", "3", "--out",
         pdf.string()});
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    // For the documentation: the slips' PDF kept when screenshots are asked for.
+    if (const char* folder = std::getenv("CHENGLAN_SCREENSHOTS"))
+        std::filesystem::copy_file(pdf, std::filesystem::path(folder) / "payroll-payslips.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -64,21 +64,22 @@ WageSheet payslips(Database& db, WageMonth month, const std::string& prefix) {
 }
 
 WageSheet wageSummary(Database& db, WageMonth month, const std::string& prefix) {
-    const WageSheet detail = sheetOf(db, month, prefix, true);
     const std::vector<WageRow> rows = loadWageRows(db, month, prefix, true);
-    WageSheet s{detail.columns, {}};
+    WageSheet s{wageSheetColumns(loadWageItems(db)), {}};
+    std::vector<WageSheetRow> detail;
+    for (const WageRow& r : rows) detail.push_back(rowOf(r, s.columns));
     for (const AuxCode& d : loadAuxCodes(db, Dimension::Department)) {
         if (!startsWith(d.code, prefix)) continue;
         std::vector<WageSheetRow> members;
         for (std::size_t k = 0; k < rows.size(); ++k)
-            if (startsWith(rows[k].department, d.code)) members.push_back(detail.rows[k]);
+            if (startsWith(rows[k].department, d.code)) members.push_back(detail[k]);
         WageSheetRow r = totalOf(members, s.columns.size());
         r.number = d.code;
         r.name = d.name;
         r.total = false;
         s.rows.push_back(std::move(r));
     }
-    s.rows.push_back(totalOf(detail.rows, s.columns.size()));
+    s.rows.push_back(totalOf(detail, s.columns.size()));
     return s;
 }
 
