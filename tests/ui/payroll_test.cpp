@@ -14,10 +14,12 @@
 #include "core/payroll/wage_data.h"
 #include "core/payroll/wage_items.h"
 #include "core/payroll/wage_voucher.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/payroll/formula_editor.h"
 #include "ui/payroll/payroll_windows.h"
 #include "ui/payroll/wage_entry_window.h"
 #include "ui/payroll/wage_item_window.h"
+#include "ui/payroll/wage_sheet_window.h"
 #include "ui/payroll/wage_voucher_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
@@ -188,6 +190,25 @@ class PayrollTest : public QObject {
         QVERIFY(shown);
         QVERIFY(app_->boxes.texts().contains(QStringLiteral("是否需要合并相同的科目?  ")));
         QCOMPARE(main_->openSet()->db.queryInt("SELECT count(*) FROM gz_ftxm").value_or(0), 2);
+    }
+
+    void paySheetPrintsThroughTheReportEngine() {
+        workedMonth();
+        QVERIFY(recalculateMonth(db(), {2026, 3}, {2026, 3}, "管理员").outcome.ok);
+        WageSheetWindow window(app_->ui, db(), WageSheetKind::PaySheet, {2026, 3});
+        QCOMPARE(window.table().rows.size(), std::size_t{3});  // two employees and 合计
+        QCOMPARE(window.windowTitle(), QStringLiteral("打印工资表"));
+        window.departments()->setCurrentIndex(window.departments()->findData(QStringLiteral("01")));
+        QCOMPARE(window.table().rows.size(), std::size_t{2});
+        bool shown = false;
+        whenModal<PrintWindow>([&shown](PrintWindow* p) {
+            shown = true;
+            QCOMPARE(p->request().source, std::string("gz_gzffb"));
+            QCOMPARE(p->layouts().size(), std::size_t{1});  // a plain layout of the columns
+            p->reject();
+        });
+        window.onPrint(window);
+        QVERIFY(shown);
     }
 
   private:

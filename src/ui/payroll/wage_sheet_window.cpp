@@ -6,6 +6,10 @@
 
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/print_sources.h"
+#include "core/ledgerdb/report_layout.h"
+#include "core/ledgerdb/report_store.h"
+#include "ui/ledgerdb/print_window.h"
 
 namespace chenglan::ui {
 
@@ -62,9 +66,50 @@ WageSheetWindow::WageSheetWindow(UiContext& ui, Database& db, WageSheetKind kind
     buttonRow()->insertWidget(0, departments_);
     connect(departments_, &QComboBox::currentIndexChanged, this, &WageSheetWindow::reload);
     setExportTitles(QString::fromUtf8(text.exportTitle), {qs(wageMonthTitle(month))});
-    // Printed through the command line's PDF for now; the grid exports.
-    printButton()->hide();
+    onPrint = [this](GridWindow&) { print(); };
     reload();
+}
+
+// The report key's layouts; a key without any gets a plain layout of the
+// month's columns first (the columns follow the items, so no fixed layout
+// ships with the program).
+void WageSheetWindow::print() {
+    const KindText& text = kKinds[static_cast<int>(kind_)];
+    PrintRequest request;
+    request.source = text.gridName;
+    request.data = table();
+    if (kind_ == WageSheetKind::Slips) {
+        const WageSheet slips =
+            payslips(db_, month_, departments_->currentData().toString().toStdString());
+        DataTable blocks;
+        const auto lines = payslipBlocks(slips, month_);
+        for (std::size_t k = 0; k < 3 + slips.columns.size(); ++k)
+            blocks.columns.push_back({"c" + std::to_string(k + 1), " ", CellKind::Text});
+        for (const auto& line : lines) {
+            std::vector<Cell> cells;
+            for (const std::string& t : line)
+                cells.emplace_back(std::in_place_type<std::string>, t);
+            blocks.rows.push_back(std::move(cells));
+        }
+        request.data = std::move(blocks);
+    }
+    request.parameters = {{"工资月份", wageMonthTitle(month_)}};
+    try {
+        ReportList layouts = ReportList::load(db_, request.source);
+        if (layouts.empty()) {
+            layouts.add(
+                std::string(kSystemLayoutName),
+                serialize(defaultLayout(text.exportTitle, DataTable{request.data.columns, {}})));
+            layouts.save(db_);
+        }
+    } catch (const std::exception& e) {
+        if (ui_.reportError)
+            ui_.reportError(this, QString::fromUtf8(text.objectName) +
+                                      QStringLiteral(".BitBtn1Click--") +
+                                      QString::fromUtf8(e.what()));
+        return;
+    }
+    PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 
 void WageSheetWindow::reload() {

@@ -1,6 +1,7 @@
 #pragma once
 // The payslips "打印工资条", the pay sheet "打印工资表" and the summary
-// "工资汇总表" of a month: a grid with the department filter and the
+// "工资汇总表" of a month: a grid with the department filter, the print
+// window of the report keys gz_gzt, gz_gzffb and gz_gzhzb, and the
 // spreadsheet export.
 
 #include "core/payroll/wage_sheets.h"
@@ -19,6 +20,8 @@ class WageSheetWindow : public GridWindow {
                     QWidget* parent = nullptr);
     QComboBox* departments() const { return departments_; }
     void reload();
+    // "打印预览&P": the report engine's print window on the sheet's report key.
+    void print();
 
   private:
     Database& db_;
