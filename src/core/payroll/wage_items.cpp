@@ -57,8 +57,10 @@ std::optional<std::string> draftRefusal(const std::vector<WageItem>& items, cons
         if (d.name.empty()) return kMsgItemNameEmpty;
         if (auto bad = payrollTextRefusal("项目名称", d.name, kNameChars)) return bad;
         if (auto bad = itemNameRefusal(d.name)) return bad;
+        // Only a new or changed name: an item saved again under its own name
+        // stays editable after a longer name containing it was added.
         for (const WageItem& i : items) {
-            if (old && i.id == old->id) continue;
+            if (old && (i.id == old->id || d.name == old->name)) continue;
             if (i.name.find(d.name) != std::string::npos)
                 return "该项目名称与'" + i.name + "'重复或是名称的一部分,请重新输入。  ";
         }
@@ -74,7 +76,10 @@ std::optional<std::string> draftRefusal(const std::vector<WageItem>& items, cons
         if (self ? d.inUse : i.inUse) names.push_back(self ? d.name : i.name);
     }
     if (!old && d.inUse) names.push_back(d.name);
-    return checkWageFormula(d.formula, names);
+    if (auto broken = checkWageFormula(d.formula, names)) return broken;
+    // An item computed from itself would change again with every recalculation.
+    if (formulaUsesName(d.formula, d.name, names)) return kMsgItemSelfReference;
+    return std::nullopt;
 }
 
 WageItemSaved failed(std::string message) {

@@ -33,6 +33,7 @@ inline constexpr const char* kMsgItemReservedLocked = "保留项目只能修改�
 inline constexpr const char* kMsgItemReservedDelete = "保留项目不能删除。   ";
 inline constexpr const char* kMsgItemUsedDelete = "公式中已使用不能删除，除非先删除公式中的定义";
 inline constexpr const char* kMsgItemGone = "该项目已不存在。";
+inline constexpr const char* kMsgItemSelfReference = "项目的公式不能引用项目本身。";
 inline constexpr const char* kMsgAskDelete = "确实要删除吗?";
 inline constexpr const char* kCaptionDeleteConfirm = "确认信息";
 

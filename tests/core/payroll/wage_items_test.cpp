@@ -65,6 +65,17 @@ TEST_F(WageItemsTest, NamesAreRefusedWhenFormulasCouldNotReadThem) {
         EXPECT_NE(refusal({std::nullopt, bad, kAddition, true, ""}), "") << bad;
     EXPECT_EQ(refusal({std::nullopt, "个税", kDeduction, true, "基本工资*.1"}),
               "两个运算符相邻出错,请重新输入公式。");
+    // A formula over the item itself would grow with every recalculation.
+    EXPECT_EQ(refusal({std::nullopt, "奖金", kAddition, true, "奖金*1.1"}), kMsgItemSelfReference);
+    const WageItem base = byName("基本工资");
+    EXPECT_EQ(refusal({base.id, "基本工资", kAddition, true, "基本工资+100"}),
+              kMsgItemSelfReference);
+    EXPECT_EQ(refusal({byName(kItemGross).id, kItemGross, "", true, "应发合计+基本工资"}),
+              kMsgItemSelfReference);
+    // Saved again under its own name, although 基本工资补差 contains it.
+    EXPECT_EQ(refusal({base.id, "基本工资", kAddition, true, "5000"}), "");
+    EXPECT_EQ(refusal({base.id, "工资", kAddition, true, ""}),
+              "该项目名称与'基本工资补差'重复或是名称的一部分,请重新输入。  ");
 }
 
 TEST_F(WageItemsTest, ReservedAndUsedItemsAreOnlyPartlyChangeable) {
