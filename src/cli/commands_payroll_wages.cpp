@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli/commands_payroll.h"
+#include "cli/generated_voucher.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
 #include "core/payroll/wage_sheets.h"
@@ -101,16 +102,6 @@ int dataCopy(Context& ctx) {
 WageMonth currentMonth(const LoggedIn& li) {
     return {li.session.info.currentYear, li.session.info.currentMonth};
 }
-
-// Opened and logged in, with the entry context over the set's database; kept
-// on the heap so that the context's reference stays valid.
-struct Open {
-    Open(LoggedIn logged, const Settings& settings, ErrorSink sink)
-        : li(std::move(logged)),
-          entry(EntryContext::fromSession(li.set.db, li.session, settings, std::move(sink))) {}
-    LoggedIn li;
-    EntryContext entry;
-};
 
 }  // namespace
 
@@ -225,8 +216,7 @@ int payrollVoucherCommand(Context& ctx) {
         throw CommandFailed(
             fmt::format("工资凭证按当前会计月份制作：{}年{}月。", current.year, current.month));
     const std::string setName = li.session.setName;
-    Open open(std::move(li), settings, ctx.errorSink(setName));
-    Database& db = open.li.set.db;
+    OpenForEntry open(std::move(li), settings, ctx.errorSink(setName));
     const bool merge = ctx.args.flag("merge");
     const Asker base = ctx.asker();
     const Asker ask = [&](const Question& q) { return q.text == kMsgAskMerge ? merge : base(q); };
@@ -234,32 +224,7 @@ int payrollVoucherCommand(Context& ctx) {
                                      open.li.session.loginDate);
     WageVoucherResult r = buildWageVoucher(open.entry, date, ask);
     checkAnswered(ctx, r.outcome);
-    VoucherDraft& draft = *r.draft;
-    if (ctx.args.flag("save")) {
-        const SaveResult saved = saveVoucher(open.entry, draft, base);
-        if (saved.status == SaveStatus::Declined) throw CommandFailed(kMsgCancelled);
-        if (!saved.saved()) throw CommandFailed(saved.outcome.message);
-        const VoucherKey& k = *draft.savedKey;
-        ctx.out << fmt::format("{}-{}-{}", k.year, k.month, k.number) << '\n';
-        return 0;
-    }
-    const ChartIndex chart = ChartIndex::load(db);
-    TextTable t{{{.name = "line", .kind = CellKind::Integer},
-                 {.name = "code"},
-                 {.name = "account"},
-                 {.name = "summary"},
-                 {.name = "debit", .kind = CellKind::Money},
-                 {.name = "credit", .kind = CellKind::Money}},
-                {}};
-    int n = 0;
-    for (const VoucherLine& l : draft.lines) {
-        const IndexedAccount* a = chart.find(l.code);
-        t.rows.push_back({std::to_string(++n), l.code, a ? a->name : std::string(), l.summary,
-                          l.debit.toString(), l.credit.toString()});
-    }
-    emitListing(ctx, t, {"", "工资费用分摊凭证", {isoDate(*draft.date)}}, &db,
-                open.li.set.entry.name);
-    return 0;
+    return emitGeneratedVoucher(ctx, open, *r.draft, "工资费用分摊凭证", base);
 }
 
 }  // namespace chenglan::cli
