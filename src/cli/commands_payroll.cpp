@@ -15,6 +15,7 @@ namespace chenglan::cli {
 std::string payrollHelp() {
     return "Usage (inside an account set: --set CODE --user NAME [--password P]):\n"
            "  payroll employee list\n"
+           "  payroll employee stats             head count per education, share and 合计\n"
            "  payroll employee add --number N --name X --dept CODE [FIELDS]\n"
            "  payroll employee update NUMBER [FIELDS]\n"
            "  payroll employee renumber NUMBER --new N   the wage rows follow\n"
@@ -137,6 +138,18 @@ int employeeList(Context& ctx) {
                           e.employed ? "是" : "否", e.joined, e.email, e.idCard, e.born,
                           e.nativePlace, e.postcode, e.homePhone, e.address, e.remark});
     emitListing(ctx, t, {"", "员工字典", {}}, &li.set.db, li.set.entry.name);
+    return 0;
+}
+
+int employeeStats(Context& ctx) {
+    rejectUnknownInSet(ctx.args, {"out"});
+    expectWords(ctx, 3, "employee stats");
+    LoggedIn li = openAndLogin(ctx);
+    TextTable t{{{.name = "学历"}, {.name = "人数", .kind = CellKind::Integer}, {.name = "比例"}},
+                {}};
+    for (const EducationCount& c : educationCounts(li.set.db))
+        t.rows.push_back({c.education, std::to_string(c.count), c.share});
+    emitListing(ctx, t, {"", "人员结构统计", {}}, &li.set.db, li.set.entry.name);
     return 0;
 }
 
@@ -265,6 +278,7 @@ int itemCheck(Context& ctx) {
 int employeeCommand(Context& ctx) {
     return runSubcommand(ctx, "payroll employee", action(ctx), payrollHelp(),
                          {{"list", employeeList},
+                          {"stats", employeeStats},
                           {"add", employeeAdd},
                           {"update", employeeUpdate},
                           {"renumber", employeeRenumber},

@@ -124,6 +124,8 @@ TEST_F(PayrollCli, RefusalsAndPrintedSlips) {
     ok({"payroll", "data", "set", "--year", "2026", "--month", "3", "--number", "0002", "--item",
         "基本工资", "--amount", "3650.50"});
     ok({"payroll", "calc", "--year", "2026", "--month", "3"});
+    r = admin({"payroll", "employee", "stats"});
+    EXPECT_EQ(rowOf(r.out, "合计")[1], "2");
     r = admin({"payroll", "employee", "delete", "0001", "--yes"});
     EXPECT_TRUE(contains(r.err, "已使用不能删除。"));
     ok({"payroll", "employee", "renumber", "0001", "--new", "A001"});

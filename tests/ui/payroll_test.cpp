@@ -15,6 +15,7 @@
 #include "core/payroll/wage_items.h"
 #include "core/payroll/wage_voucher.h"
 #include "ui/ledgerdb/print_window.h"
+#include "ui/payroll/employee_window.h"
 #include "ui/payroll/formula_editor.h"
 #include "ui/payroll/payroll_windows.h"
 #include "ui/payroll/wage_entry_window.h"
@@ -120,6 +121,34 @@ class PayrollTest : public QObject {
         button(&window, QStringLiteral("删除&D"))->click();
         QCOMPARE(app_->boxes.lastText(),
                  QStringLiteral("公式中已使用不能删除，除非先删除公式中的定义"));
+    }
+
+    void employeeDialogProposesTheNumberAndAsksBeforeDroppingEdits() {
+        EmployeeWindow window(app_->ui, db(), "管理员");
+        whenModal<EmployeeDialog>([this](EmployeeDialog* d) {
+            QCOMPARE(d->field("编号")->text(), QStringLiteral("0001"));
+            QCOMPARE(d->department()->count(), 3);  // empty, 0101 and 02: leaves only
+            button(d, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("请输入员工姓名。   "));
+            d->field("姓名")->setFocus();
+            typeText(d->field("姓名"), QStringLiteral("王五"));
+            d->department()->setCurrentIndex(d->department()->findData(QStringLiteral("0101")));
+            button(d, QStringLiteral("确定&Y"))->click();
+        });
+        button(&window, QStringLiteral("增加&A"))->click();
+        QCOMPARE(column(window.table(), 1), QStringList({QStringLiteral("王五")}));
+        // Edits dropped only after a Yes.
+        whenModal<EmployeeDialog>([this](EmployeeDialog* d) {
+            d->field("职务")->setText(QStringLiteral("会计"));
+            app_->boxes.answers.push_back(false);
+            d->reject();
+            QVERIFY(d->isVisible());
+            app_->boxes.answers.push_back(true);
+            d->reject();
+        });
+        window.table()->selectRow(0);
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(findEmployee(db(), "0001")->post, std::string());
     }
 
     void wageGridIsTypedAndRecalculated() {

@@ -170,6 +170,8 @@ EmployeeWindow::EmployeeWindow(UiContext& ui, Database& db, std::string operator
             &EmployeeWindow::modify);
     connect(addButton(this, buttons, "删除&D", false), &QPushButton::clicked, this,
             &EmployeeWindow::remove);
+    connect(addButton(this, buttons, "人员结构统计&R", false), &QPushButton::clicked, this,
+            &EmployeeWindow::showEducationCounts);
     buttons->addStretch();
     connect(addButton(this, buttons, "返回&Esc", false), &QPushButton::clicked, this,
             &EmployeeWindow::reject);
@@ -209,6 +211,23 @@ void EmployeeWindow::reload() {
     // A click on a column header sorts by it.
     table_->setSortingEnabled(true);
     if (!employees_.empty()) table_->selectRow(0);
+}
+
+void EmployeeWindow::showEducationCounts() {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("人员结构统计"));
+    QTableWidget* table = makeListTable(
+        &dialog, {QStringLiteral("学历"), QStringLiteral("人数"), QStringLiteral("比例")});
+    const auto counts = educationCounts(db_);
+    table->setRowCount(static_cast<int>(counts.size()));
+    for (int r = 0; r < static_cast<int>(counts.size()); ++r) {
+        table->setItem(r, 0, new QTableWidgetItem(qs(counts[r].education)));
+        table->setItem(r, 1, new QTableWidgetItem(QString::number(counts[r].count)));
+        table->setItem(r, 2, new QTableWidgetItem(qs(counts[r].share)));
+    }
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(table);
+    dialog.exec();
 }
 
 void EmployeeWindow::add() {

@@ -58,6 +58,8 @@ class EmployeeWindow : public QDialog {
     void add();
     void modify();
     void remove();
+    // "人员结构统计&R": head count per education.
+    void showEducationCounts();
 
   private:
     void reload();
