@@ -36,6 +36,17 @@ class PayrollTest : public VoucherTest {
         item("扣款", kDeduction);
         item("个税", kDeduction, "基本工资*0.1");
     }
+    // The worked items and one employee in each of 0101, 0102 and 02 with a
+    // basic wage of 1000, 2000 and 4000.
+    void threeDepartments() {
+        workedItems();
+        hire("0001", "0101");
+        hire("0002", "0102");
+        hire("0003", "02");
+        pay("0001", "基本工资", "1000");
+        pay("0002", "基本工资", "2000");
+        pay("0003", "基本工资", "4000");
+    }
     void hire(const std::string& number, const std::string& department, bool employed = true) {
         Employee e;
         e.number = number;

@@ -135,13 +135,7 @@ TEST_F(WageCalculationTest, MonthsAndTheDepartmentFilter) {
 }
 
 TEST_F(WageCalculationTest, PaySheetAndSummaryAddUpByDepartment) {
-    workedItems();
-    hire("0001", "0101");
-    hire("0002", "0102");
-    hire("0003", "02");
-    pay("0001", "基本工资", "1000");
-    pay("0002", "基本工资", "2000");
-    pay("0003", "基本工资", "4000");
+    threeDepartments();
     ASSERT_TRUE(calc().outcome.ok);
 
     const WageSheet sheet = paySheet(db(), kMarch, "01");

@@ -11,13 +11,7 @@ class WageVoucherTest : public PayrollTest {
   protected:
     void SetUp() override {
         PayrollTest::SetUp();
-        workedItems();
-        hire("0001", "0101");
-        hire("0002", "0102");
-        hire("0003", "02");
-        pay("0001", "基本工资", "1000");
-        pay("0002", "基本工资", "2000");
-        pay("0003", "基本工资", "4000");
+        threeDepartments();
         EXPECT_TRUE(calc().outcome.ok);
     }
     Allocation line(std::string dept, std::string formula, std::string debit, std::string credit) {
