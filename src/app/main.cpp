@@ -20,6 +20,7 @@
 #include "ui/periodend/statement_windows.h"
 #include "ui/periodend/cash_flow_windows.h"
 #include "ui/periodend/closing_dialogs.h"
+#include "ui/payroll/payroll_windows.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installBookWindows(window);
     chenglan::ui::installAuxLedgerWindows(window);
     chenglan::ui::installCarryForwardWindows(window);
+    chenglan::ui::installPayrollWindows(window);
     chenglan::ui::installStatementWindows(window);
     chenglan::ui::installCashFlowWindows(window);
     chenglan::ui::installClosingWindows(window);

@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "cli/commands_asset.h"
 #include "cli/commands_carry.h"
+#include "cli/commands_payroll.h"
 #include "cli/commands_print.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
@@ -15,22 +16,18 @@ namespace chenglan::cli {
 namespace {
 
 const std::set<std::string> kValueOptions = {
-    "home",       "dim",           "by",          "format",
-    "set",        "user",          "password",    "date",
-    "name",       "year",          "month",       "lengths",
-    "level",      "same-reviewer", "edit-others", "post-unreviewed",
-    "rights",     "old",           "new",         "new-password",
-    "operator",   "from",          "to",          "keyword",
-    "parent",     "segment",       "direction",   "mnemonic",
-    "unit",       "currency",      "rate",        "ncye",
-    "ljjf",       "ljdf",          "out",         "source",
-    "new-key",    "number",        "attachments", "line",
-    "text",       "code",          "kind",        "from-date",
-    "to-date",    "from-number",   "to-number",   "reviewed",
-    "posted",     "account",       "column",      "rename",
-    "to-account", "from-account",  "summary",     "from-amount",
-    "to-amount",  "mode",          "pair",        "period",
-    "item",       "file",          "new-code",    "amount"};
+    "home", "dim", "by", "format", "set", "user", "password", "date", "name", "year", "month",
+    "lengths", "level", "same-reviewer", "edit-others", "post-unreviewed", "rights", "old", "new",
+    "new-password", "operator", "from", "to", "keyword", "parent", "segment", "direction",
+    "mnemonic", "unit", "currency", "rate", "ncye", "ljjf", "ljdf", "out", "source", "new-key",
+    "number", "attachments", "line", "text", "code", "kind", "from-date", "to-date", "from-number",
+    "to-number", "reviewed", "posted", "account", "column", "rename", "to-account", "from-account",
+    "summary", "from-amount", "to-amount", "mode", "pair", "period", "item", "file", "new-code",
+    "amount",
+    // payroll
+    "dept", "sex", "post", "education", "employed", "joined", "born", "id-card", "native-place",
+    "postcode", "home-phone", "phone", "address", "email", "remark", "category", "formula",
+    "in-use", "debit", "credit"};
 
 // Every option that takes a value: the list above and those of asset.
 std::set<std::string> valueOptions() {
@@ -73,6 +70,7 @@ constexpr const char* kUsage =
     "                                   the profit-and-loss carry-forward voucher\n"
     "  asset category|method|condition|card|decrease|workload|depreciate|undepreciate|\n"
     "        voucher|query ...          fixed assets and their depreciation (asset --help)\n"
+    "  payroll employee|item|data|calc|sheet|allocation|voucher   wages (payroll help)\n"
     "  statement list|new|rename|delete|fill|show   the financial statements (statement --help)\n"
     "  formula check|eval TEXT          the statement formula gate and evaluator\n"
     "  cashflow code|pending|split|show|value   cash-flow codes, voucher splits and\n"
@@ -196,6 +194,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         if (words[0] == "aux") return auxCommand(ctx, sub);
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);
         if (words[0] == "asset") return assetCommand(ctx, sub);
+        if (words[0] == "payroll") return payrollCommand(ctx, sub);
         if (words[0] == "statement") return statementCommand(ctx, sub);
         if (words[0] == "formula") return formulaCommand(ctx, sub);
         if (words[0] == "cashflow") return cashflowCommand(ctx, sub);

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "cli/cli_context.h"
+#include "cli/generated_voucher.h"
 #include "cli/output.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
@@ -131,16 +132,6 @@ CarryOptions optionsOf(Context& ctx, const Settings& settings, Database& db) {
     return o;
 }
 
-// Opened and logged in, with the entry context over the set's database; kept
-// on the heap so that the context's reference stays valid.
-struct Open {
-    Open(LoggedIn logged, const Settings& settings, ErrorSink sink)
-        : li(std::move(logged)),
-          entry(EntryContext::fromSession(li.set.db, li.session, settings, std::move(sink))) {}
-    LoggedIn li;
-    EntryContext entry;
-};
-
 int build(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"mode", "pair", "save"});
     if (ctx.args.positional().size() > 1)
@@ -149,7 +140,7 @@ int build(Context& ctx) {
     const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
     LoggedIn li = openAndLogin(ctx);
     const std::string setName = li.session.setName;
-    Open open(std::move(li), settings, ctx.errorSink(setName));
+    OpenForEntry open(std::move(li), settings, ctx.errorSink(setName));
     Database& db = open.li.set.db;
     const CarryOptions options = optionsOf(ctx, settings, db);
 
@@ -157,30 +148,7 @@ int build(Context& ctx) {
     checkAnswered(ctx, r.outcome);
     VoucherDraft& draft = *r.draft;
 
-    const ChartIndex chart = ChartIndex::load(db);
-    TextTable t{{{.name = "line", .kind = CellKind::Integer},
-                 {.name = "code"},
-                 {.name = "account"},
-                 {.name = "summary"},
-                 {.name = "debit", .kind = CellKind::Money},
-                 {.name = "credit", .kind = CellKind::Money}},
-                {}};
-    int n = 0;
-    for (const VoucherLine& l : draft.lines) {
-        const IndexedAccount* a = chart.find(l.code);
-        t.rows.push_back({std::to_string(++n), l.code, a ? a->name : std::string(), l.summary,
-                          l.debit.toString(), l.credit.toString()});
-    }
-    if (ctx.args.flag("save")) {
-        const SaveResult saved = saveVoucher(open.entry, draft, ctx.asker());
-        if (saved.status == SaveStatus::Declined) throw CommandFailed(kMsgCancelled);
-        if (!saved.saved()) throw CommandFailed(saved.outcome.message);
-        const VoucherKey& k = *draft.savedKey;
-        ctx.out << fmt::format("{}-{}-{}", k.year, k.month, k.number) << '\n';
-        return 0;
-    }
-    emitListing(ctx, t, {"", "结转损益凭证", {isoDate(*draft.date)}}, &db, open.li.set.entry.name);
-    return 0;
+    return emitGeneratedVoucher(ctx, open, draft, "结转损益凭证", ctx.asker());
 }
 
 }  // namespace

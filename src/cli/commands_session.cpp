@@ -111,6 +111,12 @@ constexpr CommandRight kCommandRights[] = {
     {"period", "list", "月末结帐"},
     {"period", "close", "月末结帐"},
     {"period", "reopen", "反结帐"},
+    {"payroll", "employee", "员工信息"},
+    {"payroll", "item", "工资项目"},
+    {"payroll", "data", "工资数据录入"},
+    {"payroll", "calc", "工资数据录入"},
+    {"payroll", "allocation", "制作工资凭证"},
+    {"payroll", "voucher", "制作工资凭证"},
 };
 
 // The auxiliary commands take the right of their dimension's window.
@@ -151,6 +157,11 @@ std::optional<std::string> menuCommandOf(const Args& args) {
     }
     if (command == "aux") return auxMenuCommand(args);
     if (command == "asset" && sub == "query") return assetQueryMenuCommand(args);
+    // Each wage sheet is a window of its own.
+    if (command == "payroll" && sub == "sheet") {
+        const std::string kind = args.option("kind").value_or("pay");
+        return kind == "slip" ? "打印工资条" : kind == "summary" ? "工资汇总表" : "工资发放表";
+    }
     for (const auto& r : kCommandRights)
         if (r.command == command && (r.sub == "*" || r.sub == sub))
             return std::string(r.menuCommand);
