@@ -29,9 +29,10 @@ AuxLedgerQuery year() {
 }
 
 void BM_PartnerGeneralLedgerYear(benchmark::State& state) {
+    Database& set = db();  // built before the clock runs
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto r = auxGeneralLedger(db(), year());
+        const auto r = auxGeneralLedger(set, year());
         rows = r.size();
         benchmark::DoNotOptimize(r.data());
     }
@@ -43,9 +44,10 @@ BENCHMARK(BM_PartnerGeneralLedgerYear)->Unit(benchmark::kMillisecond);
 void BM_PartnerDetailLedgerOneCode(benchmark::State& state) {
     AuxLedgerQuery q = year();
     q.code = "2505";
+    Database& set = db();
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto r = auxDetailLedger(db(), q);
+        const auto r = auxDetailLedger(set, q);
         rows = r.size();
         benchmark::DoNotOptimize(r.data());
     }
@@ -57,9 +59,10 @@ BENCHMARK(BM_PartnerDetailLedgerOneCode)->Unit(benchmark::kMillisecond);
 void BM_PartnerDetailLedgerGroup(benchmark::State& state) {
     AuxLedgerQuery q = year();
     q.code = "25";
+    Database& set = db();
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto r = auxDetailLedger(db(), q);
+        const auto r = auxDetailLedger(set, q);
         rows = r.size();
         benchmark::DoNotOptimize(r.data());
     }

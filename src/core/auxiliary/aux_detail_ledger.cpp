@@ -34,16 +34,7 @@ class PairLines {
     PairLines(Database& db, const AuxLedgerQuery& query, const AuxFigures& figures,
               std::size_t accountCount)
         : accountCount_(accountCount) {
-        const DimensionInfo& info = dimensionInfo(query.dimension);
-        const std::string column(info.table);
-        std::string sql = "SELECT " + column +
-                          ", itembm, kjyf, rq, pzbh, pzzy, jfje, dfje FROM account "
-                          "WHERE kjnf = ?1 AND " +
-                          column + " <> '' AND jzbz >= ?2 AND kjyf BETWEEN ?7 AND ?8";
-        sql += auxLimitSql(info, query);
-        // Month first: a line dated outside its month still lists in its month.
-        sql += " ORDER BY kjyf, rq, pzbh, pzfl, IDCode";
-        Statement st = db.prepare(sql);
+        Statement st = db.prepare(auxLineSql(dimensionInfo(query.dimension), query));
         st.bind(1, query.year).bind(2, auxPostedFloor(query));
         st.bind(7, query.firstMonth).bind(8, query.lastMonth);
         bindAuxLimits(st, query);

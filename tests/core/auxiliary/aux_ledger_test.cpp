@@ -6,6 +6,7 @@
 #include <random>
 
 #include "aux_ledger_fixture.h"
+#include "core/auxiliary/aux_figures.h"
 #include "core/books/balance_table.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/shell/account_set_info.h"
@@ -282,7 +283,25 @@ TEST_F(AuxLedgerTest, AnSqlErrorIsReportedNotReadAsZero) {
     EXPECT_THROW(auxDetailLedger(db(), query(kDept, 1, 1)), DbError);
 }
 
-TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndAQueryReadsTheIndexAlone) {
+TEST_F(AuxLedgerTest, ACodeIsMatchedAsTextNeverAsAPattern) {
+    account("1122", "应收账款", kDept);
+    code(kDept, "0%", "百分号");
+    code(kDept, "01", "行政部");
+    put(kDept, {1, 2, 1, "1122", 100, 0, "01"});
+    put(kDept, {1, 3, 2, "1122", 200, 0, "0%1"});
+    for (const char* c : {"0%", "0'"}) {
+        AuxLedgerQuery q = query(kDept, 1, 1);
+        q.code = c;
+        const auto rows = auxGeneralLedger(db(), q);
+        ASSERT_EQ(rows.size(), c[1] == '%' ? 1u : 0u) << c;
+        if (!rows.empty()) {
+            EXPECT_EQ(money(rows[0].debit), "2.00");
+        }
+        EXPECT_EQ(auxDetailLedger(db(), q).size(), c[1] == '%' ? 3u : 0u) << c;
+    }
+}
+
+TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndTheLedgersReadTheirIndex) {
     for (const char* column : {"bmbm", "xmbm", "khbm", "tjbm"})
         EXPECT_EQ(db().queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                 "name = ?",
@@ -295,13 +314,20 @@ TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndAQueryReadsTheIndexAlone) {
     set_.emplace(openSet(code_));
     EXPECT_EQ(db().queryInt("SELECT count(*) FROM sqlite_master WHERE name = 'ix_account_khbm'"),
               1);
-    Statement plan = db().prepare(
-        "EXPLAIN QUERY PLAN SELECT khbm, itembm, kjyf, sum(jfje), sum(dfje), count(*) FROM "
-        "account WHERE kjnf = 2026 AND khbm <> '' AND jzbz >= 1 AND kjyf BETWEEN 1 AND 12 "
-        "GROUP BY khbm, itembm, kjyf");
-    std::string details;
-    while (plan.step()) details += plan.text(3) + "\n";
-    EXPECT_NE(details.find("COVERING INDEX ix_account_khbm"), std::string::npos) << details;
+    // Every query of the ledgers reads it, whether limited to a code or not.
+    for (const bool oneCode : {false, true}) {
+        AuxLedgerQuery q = query(Dimension::Partner, 1, 12);
+        if (oneCode) q.code = "01";
+        const DimensionInfo& info = dimensionInfo(Dimension::Partner);
+        for (const std::string& sql : {auxMovementSql(info, q), auxLineSql(info, q)}) {
+            Statement plan = db().prepare("EXPLAIN QUERY PLAN " + sql);
+            std::string details;
+            while (plan.step()) details += plan.text(3) + "\n";
+            EXPECT_NE(details.find("INDEX ix_account_khbm (kjnf=?"), std::string::npos)
+                << sql << "\n"
+                << details;
+        }
+    }
 }
 
 TEST(AuxLedgerPrintSources, EveryLedgerHasItsKeyColumnsAndMenuCommand) {
