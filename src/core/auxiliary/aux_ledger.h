@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/auxiliary/dimension.h"
+#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/data_table.h"
 #include "core/ledgerdb/money.h"
 
@@ -47,7 +48,7 @@ struct AuxGeneralRow {
 struct AuxDetailRow {
     enum class Kind { Opening, Line, MonthTotal };
     Kind kind = Kind::Line;
-    int year = 0, month = 0;  // month of the line or of the total row
+    int year = 0, month = 0;  // month of the line or of the total row; S on the opening row
     std::string date;         // yyyy-mm-dd
     int voucherNumber = 0;    // lines only
     std::string summary;      // 期初余额 / 本月合计 on their rows
@@ -74,5 +75,9 @@ DataTable auxGeneralLedgerData(Database& db, Dimension dimension, AuxLedgerView 
                                const std::vector<AuxGeneralRow>& rows);
 DataTable auxDetailLedgerData(Database& db, Dimension dimension, AuxLedgerView view,
                               const std::vector<AuxDetailRow>& rows);
+
+// The ledger's print source: its report key, window caption, spreadsheet
+// title and third header label.
+const AuxLedgerSource& auxLedgerSource(Dimension dimension, AuxLedgerKind kind, AuxLedgerView view);
 
 }  // namespace chenglan

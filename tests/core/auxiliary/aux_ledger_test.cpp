@@ -347,6 +347,13 @@ TEST(AuxLedgerPrintSources, EveryLedgerHasItsKeyColumnsAndMenuCommand) {
         for (const auto& c : layout.columns) EXPECT_FALSE(c.sum) << key << " " << c.field;
     }
     EXPECT_EQ(findPrintSource("khkmmx")->columns[0].caption, "往来单位编码");
+    const AuxLedgerSource& partnerByAccount =
+        auxLedgerSource(Dimension::Partner, AuxLedgerKind::General, AuxLedgerView::ByAccount);
+    EXPECT_EQ(partnerByAccount.key, "khkmzz");
+    EXPECT_EQ(partnerByAccount.headerLabel, "科目");
+    EXPECT_EQ(auxLedgerSource(Dimension::Project, AuxLedgerKind::Detail, AuxLedgerView::ByCode)
+                  .headerLabel,
+              "项目");
     EXPECT_EQ(findPrintSource("tjmx")->columns[0].caption, "科目编码");
 }
 
