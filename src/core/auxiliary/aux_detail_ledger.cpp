@@ -1,9 +1,8 @@
-#include <fmt/format.h>
-
 #include <chrono>
 
 #include "core/auxiliary/aux_figures.h"
 #include "core/ledgerdb/database.h"
+#include "core/shell/login.h"
 
 namespace chenglan {
 namespace {
@@ -15,14 +14,12 @@ struct StoredLine {
 };
 
 std::string firstDay(int year, int month) {
-    return fmt::format("{:04}-{:02}-01", year, month);
+    return isoDate(std::chrono::year{year} / std::chrono::month{unsigned(month)} / 1);
 }
 
 std::string lastDay(int year, int month) {
-    using namespace std::chrono;
-    const year_month_day_last last{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
-                                   std::chrono::last};
-    return fmt::format("{:04}-{:02}-{:02}", year, month, unsigned(last.day()));
+    return isoDate(std::chrono::year_month_day{
+        std::chrono::year{year} / std::chrono::month{unsigned(month)} / std::chrono::last});
 }
 
 // The lines of months first..last, in the order a ledger lists them, and for
