@@ -88,7 +88,7 @@ int ledger(Context& ctx) {
     q.year = ctx.args.intOption("year").value_or(info.currentYear);
     q.firstMonth = ctx.args.intOption("from").value_or(info.currentMonth);
     q.lastMonth = ctx.args.intOption("to").value_or(std::max(q.firstMonth, info.currentMonth));
-    if (auto refusal = checkAuxLedgerQuery(li.set.db, q, kind)) throw CommandFailed(*refusal);
+    if (auto refusal = checkAuxLedgerQuery(info, q, kind)) throw CommandFailed(*refusal);
 
     Database& db = li.set.db;
     const DataTable data =

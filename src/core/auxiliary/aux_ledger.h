@@ -18,6 +18,7 @@
 namespace chenglan {
 
 class Database;
+struct AccountSetInfo;
 
 enum class AuxLedgerKind { General, Detail };
 enum class AuxLedgerView { ByCode, ByAccount };
@@ -33,9 +34,13 @@ struct AuxLedgerQuery {
 };
 
 // The dialog's checks against the set's first and current periods; the
-// message to show, or nullopt when the query may run.
+// message to show, or nullopt when the query may run. Months outside 1..12
+// or a start after the end are refused too. The first form reads the periods
+// from the set (ztxx); windows and commands pass the session's, as the books do.
 std::optional<std::string> checkAuxLedgerQuery(Database& db, const AuxLedgerQuery& query,
                                                AuxLedgerKind kind);
+std::optional<std::string> checkAuxLedgerQuery(const AccountSetInfo& info,
+                                               const AuxLedgerQuery& query, AuxLedgerKind kind);
 
 struct AuxGeneralRow {
     int block = 0;  // hh: ordinal of the account block within its code

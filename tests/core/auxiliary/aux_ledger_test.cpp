@@ -135,6 +135,18 @@ TEST_F(DepartmentExample, DetailLedgerRunsParentBalancesOverTheLinesItsSumsCount
               }));
 }
 
+TEST_F(DepartmentExample, CancellingKeepsTheRowsOfThePairsDone) {
+    std::vector<std::size_t> reported;
+    const auto rows =
+        auxGeneralLedger(db(), query(kDept, 1, 2), [&](std::size_t done, std::size_t total) {
+            reported.push_back(total);
+            return done < 1;  // after the first of 4 codes x 3 accounts
+        });
+    EXPECT_EQ(text(rows), (std::vector<std::string>{"01 5602 0 1 1500.00 200.00 50.00 1650.00 借",
+                                                    "01 5602 0 2 1650.00 380.00 0.00 2030.00 借"}));
+    EXPECT_EQ(reported, (std::vector<std::size_t>{12, 12}));
+}
+
 TEST_F(DepartmentExample, DetailLedgerOfEveryPairAgreesWithTheGeneralLedger) {
     const auto general = auxGeneralLedger(db(), query(kDept, 1, 2));
     const auto detail = auxDetailLedger(db(), query(kDept, 1, 2));
@@ -271,6 +283,9 @@ TEST_F(AuxLedgerTest, QueriesAreCheckedAgainstTheSetsFirstAndCurrentMonth) {
                                            {3, 6, G, std::nullopt}}) {
         EXPECT_EQ(checkAuxLedgerQuery(db(), query(kDept, c.first, c.last), c.kind), c.message)
             << c.first << ".." << c.last;
+        EXPECT_EQ(
+            checkAuxLedgerQuery(readAccountSetInfo(db()), query(kDept, c.first, c.last), c.kind),
+            c.message);
     }
 }
 
