@@ -85,12 +85,11 @@ AuxFigures::AuxFigures(Database& db, const AuxLedgerQuery& query, const AuxPairs
     if (codeIndex_.empty() || accountIndex_.empty()) return;
 
     const std::string column(info_.table);
-    // `column <> ''` lets the partial index on the code column serve the query.
     Statement openings =
         db.prepare("SELECT " + column + ", itembm, sum(qcye) FROM " +
-                   std::string(info_.openingTable) + " WHERE kjnf = ?1 AND ?2 = ?2 AND " + column +
-                   " <> ''" + auxLimitSql(info_, query) + " GROUP BY " + column + ", itembm");
-    openings.bind(1, query.year).bind(2, 0);
+                   std::string(info_.openingTable) + " WHERE kjnf = ?1 AND " + column + " <> ''" +
+                   auxLimitSql(info_, query) + " GROUP BY " + column + ", itembm");
+    openings.bind(1, query.year);
     bindAuxLimits(openings, query);
     while (openings.step()) {
         const Money q = openings.money(2);
