@@ -67,7 +67,11 @@ struct AuxDetailRow {
 // false cancels; the rows computed so far are kept.
 using AuxProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// Throws DbError: an SQL error in a sum is never read as zero.
+// Throws DbError: an SQL error in a sum is never read as zero; and
+// std::invalid_argument for months outside 1..12 or a start after the end
+// (checkAuxLedgerQuery refuses those first). A parent code (not for projects)
+// and a summary account sum, and in the detail ledger list, everything below
+// them.
 std::vector<AuxGeneralRow> auxGeneralLedger(Database& db, const AuxLedgerQuery& query,
                                             const AuxProgress& progress = {});
 std::vector<AuxDetailRow> auxDetailLedger(Database& db, const AuxLedgerQuery& query,
