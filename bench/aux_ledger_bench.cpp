@@ -29,9 +29,10 @@ AuxLedgerQuery year() {
 }
 
 void BM_PartnerGeneralLedgerYear(benchmark::State& state) {
+    Database& set = db();  // built before the clock runs
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto r = auxGeneralLedger(db(), year());
+        const auto r = auxGeneralLedger(set, year());
         rows = r.size();
         benchmark::DoNotOptimize(r.data());
     }
@@ -39,33 +40,23 @@ void BM_PartnerGeneralLedgerYear(benchmark::State& state) {
 }
 BENCHMARK(BM_PartnerGeneralLedgerYear)->Unit(benchmark::kMillisecond);
 
-// A leaf partner: its lines on all four sub-accounts and their parents.
-void BM_PartnerDetailLedgerOneCode(benchmark::State& state) {
+// One partner's detail ledger for the year: a leaf code's lines on the four
+// sub-accounts and their parents, or a group code's (its nine partners'
+// lines, a parent's running balance).
+void BM_PartnerDetailLedger(benchmark::State& state, const char* code) {
     AuxLedgerQuery q = year();
-    q.code = "2505";
+    q.code = code;
+    Database& set = db();
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto r = auxDetailLedger(db(), q);
+        const auto r = auxDetailLedger(set, q);
         rows = r.size();
         benchmark::DoNotOptimize(r.data());
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_PartnerDetailLedgerOneCode)->Unit(benchmark::kMillisecond);
-
-// A group code: its nine partners' lines, a parent's running balance.
-void BM_PartnerDetailLedgerGroup(benchmark::State& state) {
-    AuxLedgerQuery q = year();
-    q.code = "25";
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto r = auxDetailLedger(db(), q);
-        rows = r.size();
-        benchmark::DoNotOptimize(r.data());
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_PartnerDetailLedgerGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PartnerDetailLedger, leaf, "2505")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PartnerDetailLedger, group, "25")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,12 +75,14 @@ std::filesystem::path writeGeneratedCsv(bool withPartners) {
     const auto dir = benchFolder(withPartners ? "partner-csv" : "csv");
     AccountSets sets{ProgramHome(dir)};
     auto opened = sets.open(createBenchSet(sets));
-    const auto accounts = detailAccountsForBench(opened.set->db);
+    auto accounts = detailAccountsForBench(opened.set->db);
     const auto path = dir / "vouchers.csv";
     std::ofstream out(path, std::ios::binary);
     VoucherGeneratorOptions o;
     o.vouchers = benchVouchers();
     if (withPartners) {
+        // 1122 and 2202 get sub-accounts in that set: no longer detail accounts.
+        std::erase_if(accounts, [](const std::string& a) { return a == "1122" || a == "2202"; });
         o.partnerAccounts = kBenchPartnerAccounts;
         o.partnerCodes = partnerCodes(true);
     }

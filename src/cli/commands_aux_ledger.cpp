@@ -9,7 +9,6 @@
 #include "cli/output.h"
 #include "core/auxiliary/aux_ledger.h"
 #include "core/auxiliary/code_list.h"
-#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/code_structure.h"
 
 namespace chenglan::cli {
@@ -48,15 +47,6 @@ bool lettersAndDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
-}
-
-const AuxLedgerSource& sourceOf(Dimension d, AuxLedgerKind kind, AuxLedgerView view) {
-    for (const AuxLedgerSource& s : auxLedgerSources())
-        if (s.dimension == static_cast<std::size_t>(d) &&
-            s.detail == (kind == AuxLedgerKind::Detail) &&
-            s.byAccount == (view == AuxLedgerView::ByAccount))
-            return s;
-    throw std::logic_error("no print source of this auxiliary ledger");
 }
 
 // The name the third header shows: the chosen code's or account's.
@@ -98,14 +88,14 @@ int ledger(Context& ctx) {
     q.year = ctx.args.intOption("year").value_or(info.currentYear);
     q.firstMonth = ctx.args.intOption("from").value_or(info.currentMonth);
     q.lastMonth = ctx.args.intOption("to").value_or(std::max(q.firstMonth, info.currentMonth));
-    if (auto refusal = checkAuxLedgerQuery(li.set.db, q, kind)) throw CommandFailed(*refusal);
+    if (auto refusal = checkAuxLedgerQuery(info, q, kind)) throw CommandFailed(*refusal);
 
     Database& db = li.set.db;
     const DataTable data =
         kind == AuxLedgerKind::General
             ? auxGeneralLedgerData(db, q.dimension, view, auxGeneralLedger(db, q))
             : auxDetailLedgerData(db, q.dimension, view, auxDetailLedger(db, q));
-    const AuxLedgerSource& source = sourceOf(q.dimension, kind, view);
+    const AuxLedgerSource& source = auxLedgerSource(q.dimension, kind, view);
     const std::string year = fmt::format("{}年", q.year);
     const std::string period = fmt::format("{}月--{}月", q.firstMonth, q.lastMonth);
     const std::string name = chosenName(db, q, view);

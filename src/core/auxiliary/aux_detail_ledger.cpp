@@ -1,9 +1,8 @@
-#include <fmt/format.h>
-
 #include <chrono>
 
 #include "core/auxiliary/aux_figures.h"
 #include "core/ledgerdb/database.h"
+#include "core/shell/login.h"
 
 namespace chenglan {
 namespace {
@@ -15,14 +14,12 @@ struct StoredLine {
 };
 
 std::string firstDay(int year, int month) {
-    return fmt::format("{:04}-{:02}-01", year, month);
+    return isoDate(std::chrono::year{year} / std::chrono::month{unsigned(month)} / 1);
 }
 
 std::string lastDay(int year, int month) {
-    using namespace std::chrono;
-    const year_month_day_last last{std::chrono::year{year} / std::chrono::month{unsigned(month)} /
-                                   std::chrono::last};
-    return fmt::format("{:04}-{:02}-{:02}", year, month, unsigned(last.day()));
+    return isoDate(std::chrono::year_month_day{
+        std::chrono::year{year} / std::chrono::month{unsigned(month)} / std::chrono::last});
 }
 
 // The lines of months first..last, in the order a ledger lists them, and for
@@ -34,16 +31,7 @@ class PairLines {
     PairLines(Database& db, const AuxLedgerQuery& query, const AuxFigures& figures,
               std::size_t accountCount)
         : accountCount_(accountCount) {
-        const DimensionInfo& info = dimensionInfo(query.dimension);
-        const std::string column(info.table);
-        std::string sql = "SELECT " + column +
-                          ", itembm, kjyf, rq, pzbh, pzzy, jfje, dfje FROM account "
-                          "WHERE kjnf = ?1 AND " +
-                          column + " <> '' AND jzbz >= ?2 AND kjyf BETWEEN ?7 AND ?8";
-        sql += auxLimitSql(info, query);
-        // Month first: a line dated outside its month still lists in its month.
-        sql += " ORDER BY kjyf, rq, pzbh, pzfl, IDCode";
-        Statement st = db.prepare(sql);
+        Statement st = db.prepare(auxLineSql(dimensionInfo(query.dimension), query));
         st.bind(1, query.year).bind(2, auxPostedFloor(query));
         st.bind(7, query.firstMonth).bind(8, query.lastMonth);
         bindAuxLimits(st, query);

@@ -21,10 +21,24 @@ std::string auxLimitSql(const DimensionInfo& info, const AuxLedgerQuery& query) 
     else if (!info.prefixMatch)
         sql = " AND " + column + " = ?3 AND ?4 = ?4";
     else
-        sql = " AND " + column + " >= ?3 AND (?4 = '' OR " + column + " < ?4)";
-    sql += query.account ? " AND itembm >= ?5 AND (?6 = '' OR itembm < ?6)"
-                         : " AND ?5 = ?5 AND ?6 = ?6";
+        sql = " AND " + column + " >= ?3 AND " + column + " < ?4";
+    sql += query.account ? " AND itembm >= ?5 AND itembm < ?6" : " AND ?5 = ?5 AND ?6 = ?6";
     return sql;
+}
+
+std::string auxMovementSql(const DimensionInfo& info, const AuxLedgerQuery& query) {
+    const std::string column(info.table);
+    return "SELECT " + column + ", itembm, kjyf, sum(jfje), sum(dfje), count(*) FROM account " +
+           "WHERE kjnf = ?1 AND " + column + " <> '' AND jzbz >= ?2 AND +kjyf BETWEEN 1 AND ?7" +
+           auxLimitSql(info, query) + " GROUP BY " + column + ", itembm, kjyf";
+}
+
+std::string auxLineSql(const DimensionInfo& info, const AuxLedgerQuery& query) {
+    const std::string column(info.table);
+    // Month first: a line dated outside its month still lists in its month.
+    return "SELECT " + column + ", itembm, kjyf, rq, pzbh, pzzy, jfje, dfje FROM account " +
+           "WHERE kjnf = ?1 AND " + column + " <> '' AND jzbz >= ?2 AND +kjyf BETWEEN ?7 AND ?8" +
+           auxLimitSql(info, query) + " ORDER BY +kjyf, rq, pzbh, pzfl, IDCode";
 }
 
 void bindAuxLimits(Statement& st, const AuxLedgerQuery& query) {
@@ -71,12 +85,11 @@ AuxFigures::AuxFigures(Database& db, const AuxLedgerQuery& query, const AuxPairs
     if (codeIndex_.empty() || accountIndex_.empty()) return;
 
     const std::string column(info_.table);
-    // `column <> ''` lets the partial index on the code column serve the query.
     Statement openings =
         db.prepare("SELECT " + column + ", itembm, sum(qcye) FROM " +
-                   std::string(info_.openingTable) + " WHERE kjnf = ?1 AND ?2 = ?2 AND " + column +
-                   " <> ''" + auxLimitSql(info_, query) + " GROUP BY " + column + ", itembm");
-    openings.bind(1, query.year).bind(2, 0);
+                   std::string(info_.openingTable) + " WHERE kjnf = ?1 AND " + column + " <> ''" +
+                   auxLimitSql(info_, query) + " GROUP BY " + column + ", itembm");
+    openings.bind(1, query.year);
     bindAuxLimits(openings, query);
     while (openings.step()) {
         const Money q = openings.money(2);
@@ -84,12 +97,7 @@ AuxFigures::AuxFigures(Database& db, const AuxLedgerQuery& query, const AuxPairs
                     [&](std::size_t c, std::size_t a) { at(c, a).opening += q; });
     }
 
-    Statement moves =
-        db.prepare("SELECT " + column +
-                   ", itembm, kjyf, sum(jfje), sum(dfje), count(*) FROM account "
-                   "WHERE kjnf = ?1 AND " +
-                   column + " <> '' AND jzbz >= ?2 AND kjyf BETWEEN 1 AND ?7" +
-                   auxLimitSql(info_, query) + " GROUP BY " + column + ", itembm, kjyf");
+    Statement moves = db.prepare(auxMovementSql(info_, query));
     moves.bind(1, query.year).bind(2, auxPostedFloor(query)).bind(7, query.lastMonth);
     bindAuxLimits(moves, query);
     while (moves.step()) {

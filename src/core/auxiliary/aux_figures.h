@@ -52,6 +52,15 @@ inline int auxPostedFloor(const AuxLedgerQuery& query) {
 std::string auxLimitSql(const DimensionInfo& info, const AuxLedgerQuery& query);
 void bindAuxLimits(Statement& st, const AuxLedgerQuery& query);
 
+// The year's lines of the dimension grouped by code, account and month (?1
+// year, ?2 posted floor, ?7 last month), and the lines themselves in ledger
+// order (?7 and ?8 first and last month). Both read the partial index on the
+// code column: `column <> ''` is its condition, and the months are written
+// +kjyf so that the voucher index, which would read every line of the year,
+// does not look cheaper to the planner.
+std::string auxMovementSql(const DimensionInfo& info, const AuxLedgerQuery& query);
+std::string auxLineSql(const DimensionInfo& info, const AuxLedgerQuery& query);
+
 class AuxFigures {
   public:
     // Reads the opening table and the lines of months 1..query.lastMonth.

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "core/auxiliary/dimension.h"
+#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/data_table.h"
 #include "core/ledgerdb/money.h"
 
 namespace chenglan {
 
 class Database;
+struct AccountSetInfo;
 
 enum class AuxLedgerKind { General, Detail };
 enum class AuxLedgerView { ByCode, ByAccount };
@@ -32,9 +34,13 @@ struct AuxLedgerQuery {
 };
 
 // The dialog's checks against the set's first and current periods; the
-// message to show, or nullopt when the query may run.
+// message to show, or nullopt when the query may run. Months outside 1..12
+// or a start after the end are refused too. The first form reads the periods
+// from the set (ztxx); windows and commands pass the session's, as the books do.
 std::optional<std::string> checkAuxLedgerQuery(Database& db, const AuxLedgerQuery& query,
                                                AuxLedgerKind kind);
+std::optional<std::string> checkAuxLedgerQuery(const AccountSetInfo& info,
+                                               const AuxLedgerQuery& query, AuxLedgerKind kind);
 
 struct AuxGeneralRow {
     int block = 0;  // hh: ordinal of the account block within its code
@@ -47,7 +53,7 @@ struct AuxGeneralRow {
 struct AuxDetailRow {
     enum class Kind { Opening, Line, MonthTotal };
     Kind kind = Kind::Line;
-    int year = 0, month = 0;  // month of the line or of the total row
+    int year = 0, month = 0;  // month of the line or of the total row; S on the opening row
     std::string date;         // yyyy-mm-dd
     int voucherNumber = 0;    // lines only
     std::string summary;      // 期初余额 / 本月合计 on their rows
@@ -61,7 +67,11 @@ struct AuxDetailRow {
 // false cancels; the rows computed so far are kept.
 using AuxProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
-// Throws DbError: an SQL error in a sum is never read as zero.
+// Throws DbError: an SQL error in a sum is never read as zero; and
+// std::invalid_argument for months outside 1..12 or a start after the end
+// (checkAuxLedgerQuery refuses those first). A parent code (not for projects)
+// and a summary account sum, and in the detail ledger list, everything below
+// them.
 std::vector<AuxGeneralRow> auxGeneralLedger(Database& db, const AuxLedgerQuery& query,
                                             const AuxProgress& progress = {});
 std::vector<AuxDetailRow> auxDetailLedger(Database& db, const AuxLedgerQuery& query,
@@ -74,5 +84,9 @@ DataTable auxGeneralLedgerData(Database& db, Dimension dimension, AuxLedgerView 
                                const std::vector<AuxGeneralRow>& rows);
 DataTable auxDetailLedgerData(Database& db, Dimension dimension, AuxLedgerView view,
                               const std::vector<AuxDetailRow>& rows);
+
+// The ledger's print source: its report key, window caption, spreadsheet
+// title and third header label.
+const AuxLedgerSource& auxLedgerSource(Dimension dimension, AuxLedgerKind kind, AuxLedgerView view);
 
 }  // namespace chenglan

@@ -6,10 +6,15 @@ namespace chenglan {
 
 // General ledgers may not end after the current month, detail ledgers may
 // not begin after it; neither may begin before the set's first month.
+std::optional<std::string> checkAuxLedgerQuery(const AccountSetInfo& info,
+                                               const AuxLedgerQuery& query, AuxLedgerKind kind) {
+    return periodRefusal(info, {query.year, query.firstMonth, query.lastMonth},
+                         kind == AuxLedgerKind::General);
+}
+
 std::optional<std::string> checkAuxLedgerQuery(Database& db, const AuxLedgerQuery& query,
                                                AuxLedgerKind kind) {
-    return periodRefusal(readAccountSetInfo(db), {query.year, query.firstMonth, query.lastMonth},
-                         kind == AuxLedgerKind::General);
+    return checkAuxLedgerQuery(readAccountSetInfo(db), query, kind);
 }
 
 }  // namespace chenglan

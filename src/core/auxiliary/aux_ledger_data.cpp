@@ -1,10 +1,10 @@
 #include <fmt/format.h>
 
+#include <stdexcept>
 #include <unordered_map>
 
 #include "core/auxiliary/aux_ledger.h"
 #include "core/auxiliary/code_list.h"
-#include "core/ledgerdb/aux_ledger_columns.h"
 
 namespace chenglan {
 namespace {
@@ -76,6 +76,16 @@ DataTable auxDetailLedgerData(Database& db, Dimension dimension, AuxLedgerView v
              Cell{std::int64_t{r.year}}, line ? Cell{std::int64_t{r.month}} : Cell{}});
     }
     return t;
+}
+
+const AuxLedgerSource& auxLedgerSource(Dimension dimension, AuxLedgerKind kind,
+                                       AuxLedgerView view) {
+    for (const AuxLedgerSource& s : auxLedgerSources())
+        if (s.dimension == static_cast<std::size_t>(dimension) &&
+            s.detail == (kind == AuxLedgerKind::Detail) &&
+            s.byAccount == (view == AuxLedgerView::ByAccount))
+            return s;
+    throw std::logic_error("no print source for this auxiliary ledger");
 }
 
 }  // namespace chenglan

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "aux_ledger_fixture.h"
+#include "core/auxiliary/aux_figures.h"
 #include "core/books/balance_table.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/shell/account_set_info.h"
@@ -132,6 +133,18 @@ TEST_F(DepartmentExample, DetailLedgerRunsParentBalancesOverTheLinesItsSumsCount
                   "0101 5602001 2026-02-01 0 期初余额 0.00 0.00 1150.00 借",
                   "0101 5602001 2026-02-28 0 本月合计 0.00 0.00 1150.00 借",
               }));
+}
+
+TEST_F(DepartmentExample, CancellingKeepsTheRowsOfThePairsDone) {
+    std::vector<std::size_t> reported;
+    const auto rows =
+        auxGeneralLedger(db(), query(kDept, 1, 2), [&](std::size_t done, std::size_t total) {
+            reported.push_back(total);
+            return done < 1;  // after the first of 4 codes x 3 accounts
+        });
+    EXPECT_EQ(text(rows), (std::vector<std::string>{"01 5602 0 1 1500.00 200.00 50.00 1650.00 借",
+                                                    "01 5602 0 2 1650.00 380.00 0.00 2030.00 借"}));
+    EXPECT_EQ(reported, (std::vector<std::size_t>{12, 12}));
 }
 
 TEST_F(DepartmentExample, DetailLedgerOfEveryPairAgreesWithTheGeneralLedger) {
@@ -270,6 +283,9 @@ TEST_F(AuxLedgerTest, QueriesAreCheckedAgainstTheSetsFirstAndCurrentMonth) {
                                            {3, 6, G, std::nullopt}}) {
         EXPECT_EQ(checkAuxLedgerQuery(db(), query(kDept, c.first, c.last), c.kind), c.message)
             << c.first << ".." << c.last;
+        EXPECT_EQ(
+            checkAuxLedgerQuery(readAccountSetInfo(db()), query(kDept, c.first, c.last), c.kind),
+            c.message);
     }
 }
 
@@ -282,7 +298,25 @@ TEST_F(AuxLedgerTest, AnSqlErrorIsReportedNotReadAsZero) {
     EXPECT_THROW(auxDetailLedger(db(), query(kDept, 1, 1)), DbError);
 }
 
-TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndAQueryReadsTheIndexAlone) {
+TEST_F(AuxLedgerTest, ACodeIsMatchedAsTextNeverAsAPattern) {
+    account("1122", "应收账款", kDept);
+    code(kDept, "0%", "百分号");
+    code(kDept, "01", "行政部");
+    put(kDept, {1, 2, 1, "1122", 100, 0, "01"});
+    put(kDept, {1, 3, 2, "1122", 200, 0, "0%1"});
+    for (const char* c : {"0%", "0'"}) {
+        AuxLedgerQuery q = query(kDept, 1, 1);
+        q.code = c;
+        const auto rows = auxGeneralLedger(db(), q);
+        ASSERT_EQ(rows.size(), c[1] == '%' ? 1u : 0u) << c;
+        if (!rows.empty()) {
+            EXPECT_EQ(money(rows[0].debit), "2.00");
+        }
+        EXPECT_EQ(auxDetailLedger(db(), q).size(), c[1] == '%' ? 3u : 0u) << c;
+    }
+}
+
+TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndTheLedgersReadTheirIndex) {
     for (const char* column : {"bmbm", "xmbm", "khbm", "tjbm"})
         EXPECT_EQ(db().queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                 "name = ?",
@@ -295,13 +329,20 @@ TEST_F(AuxLedgerTest, TheCodeColumnsAreIndexedAndAQueryReadsTheIndexAlone) {
     set_.emplace(openSet(code_));
     EXPECT_EQ(db().queryInt("SELECT count(*) FROM sqlite_master WHERE name = 'ix_account_khbm'"),
               1);
-    Statement plan = db().prepare(
-        "EXPLAIN QUERY PLAN SELECT khbm, itembm, kjyf, sum(jfje), sum(dfje), count(*) FROM "
-        "account WHERE kjnf = 2026 AND khbm <> '' AND jzbz >= 1 AND kjyf BETWEEN 1 AND 12 "
-        "GROUP BY khbm, itembm, kjyf");
-    std::string details;
-    while (plan.step()) details += plan.text(3) + "\n";
-    EXPECT_NE(details.find("COVERING INDEX ix_account_khbm"), std::string::npos) << details;
+    // Every query of the ledgers reads it, whether limited to a code or not.
+    for (const bool oneCode : {false, true}) {
+        AuxLedgerQuery q = query(Dimension::Partner, 1, 12);
+        if (oneCode) q.code = "01";
+        const DimensionInfo& info = dimensionInfo(Dimension::Partner);
+        for (const std::string& sql : {auxMovementSql(info, q), auxLineSql(info, q)}) {
+            Statement plan = db().prepare("EXPLAIN QUERY PLAN " + sql);
+            std::string details;
+            while (plan.step()) details += plan.text(3) + "\n";
+            EXPECT_NE(details.find("INDEX ix_account_khbm (kjnf=?"), std::string::npos)
+                << sql << "\n"
+                << details;
+        }
+    }
 }
 
 TEST(AuxLedgerPrintSources, EveryLedgerHasItsKeyColumnsAndMenuCommand) {
@@ -321,6 +362,13 @@ TEST(AuxLedgerPrintSources, EveryLedgerHasItsKeyColumnsAndMenuCommand) {
         for (const auto& c : layout.columns) EXPECT_FALSE(c.sum) << key << " " << c.field;
     }
     EXPECT_EQ(findPrintSource("khkmmx")->columns[0].caption, "往来单位编码");
+    const AuxLedgerSource& partnerByAccount =
+        auxLedgerSource(Dimension::Partner, AuxLedgerKind::General, AuxLedgerView::ByAccount);
+    EXPECT_EQ(partnerByAccount.key, "khkmzz");
+    EXPECT_EQ(partnerByAccount.headerLabel, "科目");
+    EXPECT_EQ(auxLedgerSource(Dimension::Project, AuxLedgerKind::Detail, AuxLedgerView::ByCode)
+                  .headerLabel,
+              "项目");
     EXPECT_EQ(findPrintSource("tjmx")->columns[0].caption, "科目编码");
 }
 
