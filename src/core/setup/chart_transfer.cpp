@@ -19,19 +19,6 @@ namespace {
 
 using Column = ChartColumn;
 
-// The columns of iteminfo after the row key, in table order.
-std::vector<Column> itemColumns(Database& db) {
-    Statement st = db.prepare("SELECT name, type FROM pragma_table_info('iteminfo') ORDER BY cid");
-    std::vector<Column> out;
-    while (st.step()) {
-        std::string type = st.text(1);
-        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out.push_back({st.text(0), type.find("INT") != std::string::npos});
-    }
-    if (!out.empty()) out.erase(out.begin());
-    return out;
-}
-
 std::string quotedList(const std::vector<Column>& columns) {
     std::string out;
     for (const Column& c : columns) out += (out.empty() ? "\"" : ", \"") + c.name + '"';
@@ -67,8 +54,20 @@ std::string toGb18030(std::string_view utf8) {
 
 }  // namespace
 
+std::vector<ChartColumn> chartColumns(Database& db) {
+    Statement st = db.prepare("SELECT name, type FROM pragma_table_info('iteminfo') ORDER BY cid");
+    std::vector<ChartColumn> out;
+    while (st.step()) {
+        std::string type = st.text(1);
+        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back({st.text(0), type.find("INT") != std::string::npos});
+    }
+    if (!out.empty()) out.erase(out.begin());
+    return out;
+}
+
 std::string chartFileText(Database& db) {
-    const std::vector<Column> columns = itemColumns(db);
+    const std::vector<Column> columns = chartColumns(db);
     std::string out;
     for (const Column& c : columns) out += c.name + '\t';
     out += "\r\n";
@@ -103,7 +102,7 @@ Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const 
     }
     if (!ask({kAskImportChart, kImportChartCaption, false})) return Outcome::failure({});
     try {
-        const std::vector<Column> columns = itemColumns(db);
+        const std::vector<Column> columns = chartColumns(db);
         std::ifstream in(file, std::ios::binary);
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!in && !in.eof())

@@ -14,6 +14,7 @@
 
 #include "core/ledgerdb/error_sink.h"
 #include "core/setup/chart.h"
+#include "core/setup/chart_file_check.h"
 #include "core/shell/outcome.h"
 
 namespace chenglan {
@@ -27,6 +28,9 @@ inline constexpr const char* kAskImportChart =
 inline constexpr const char* kImportChartCaption = "请注意";
 inline constexpr const char* kMsgChartImported = "导入完毕!";
 inline constexpr const char* kMsgChartImportFailed = "导入出现异常,导入失败!";
+
+// The columns of iteminfo after the row key, in table order.
+std::vector<ChartColumn> chartColumns(Database& db);
 
 // The file's text, still in UTF-8.
 std::string chartFileText(Database& db);
