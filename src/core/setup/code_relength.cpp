@@ -167,8 +167,10 @@ Outcome changeCodeLength(RelengthScope& scope, const RelengthRequest& request, c
     if (request.newLength == oldLength) return Outcome::success();
     if (!commandAllowed(scope.session.rights, kRightNeeded)) return Outcome::failure(kMsgNoRight);
     // The cheap checks come before the question, the full plan after it.
+    const bool fills =
+        request.method == RelengthMethod::FillFront || request.method == RelengthMethod::FillBack;
     if (auto bad = fillLengthRefusal(request.fill, oldLength, request.newLength);
-        bad && request.newLength > oldLength)
+        bad && fills && request.newLength > oldLength)
         return Outcome::failure(*bad, MessageKind::Plain);
     if (!ask({relengthQuestion(request.level, oldLength, request.newLength), "提示", false}))
         return Outcome::failure({});
