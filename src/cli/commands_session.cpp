@@ -101,6 +101,10 @@ constexpr CommandRight kCommandRights[] = {
     {"period", "list", "月末结帐"},
     {"period", "close", "月末结帐"},
     {"period", "reopen", "反结帐"},
+    {"settings", "*", ""},
+    {"set", "info", ""},
+    {"set", "options", ""},
+    {"set", "relength", ""},
 };
 
 // The auxiliary commands take the right of their dimension's window.

@@ -11,6 +11,7 @@
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/rights.h"
+#include "core/vouchers/bulk_write.h"
 
 namespace chenglan {
 namespace {
@@ -65,6 +66,27 @@ std::set<std::string> storedCodes(Database& db) {
         while (st.step()) out.insert(st.text(0));
     }
     return out;
+}
+
+// Drops the indexes of the non-unique code tables that hold a code column:
+// the rewrite touches every row, and building such an index again once is far
+// cheaper than moving each row's entry. Returns the statements that make them.
+std::vector<std::string> dropCodeIndexes(Database& db) {
+    std::vector<std::string> names, rebuild;
+    for (const CodeColumn& c : codeColumns()) {
+        if (isUniqueCodeTable(c.table)) continue;
+        Statement st = db.prepare(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) = "
+            "lower(?) AND sql IS NOT NULL AND instr(lower(sql), lower(?)) > 0");
+        st.bindAll(c.table, c.column);
+        while (st.step())
+            if (std::find(names.begin(), names.end(), st.text(0)) == names.end()) {
+                names.push_back(st.text(0));
+                rebuild.push_back(st.text(1));
+            }
+    }
+    for (const std::string& name : names) db.exec("DROP INDEX " + quotedIdentifier(name));
+    return rebuild;
 }
 
 void progress(const RelengthScope& scope, int step, int steps, const std::string& what) {
@@ -185,7 +207,10 @@ Outcome changeCodeLength(RelengthScope& scope, const RelengthRequest& request, c
         if (!plan.refusal.empty()) return Outcome::failure(plan.refusal);
         changes = plan.changes;
 
+        // Every page the rewrite changes stays in memory until the commit.
+        BulkWriteCache cache(db);
         Transaction tx(db);
+        const std::vector<std::string> indexes = dropCodeIndexes(db);
         db.exec("DROP TABLE IF EXISTS temp.code_map");
         db.exec("CREATE TEMP TABLE code_map(old TEXT PRIMARY KEY, new TEXT NOT NULL)");
         Statement add = db.prepare("INSERT INTO temp.code_map(old, new) VALUES (?, ?)");
@@ -208,6 +233,7 @@ Outcome changeCodeLength(RelengthScope& scope, const RelengthRequest& request, c
                                     c.table, c.column, mark));
         }
         progress(scope, step, steps, "保存科目编码长度");
+        for (const std::string& sql : indexes) db.exec(sql);
         db.execute(fmt::format("UPDATE ztxx SET kmcd{} = ?", request.level), request.newLength);
         db.exec("DROP TABLE temp.code_map");
         tx.commit();
