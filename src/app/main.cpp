@@ -7,15 +7,17 @@
 #include <QTimer>
 
 #include "app/chenglan_application.h"
+#include "core/periodend/code_relength_statements.h"
 #include "core/shell/backup_io.h"
 #include "core/shell/error_log.h"
 #include "core/shell/key_change.h"
 #include "core/shell/uncaught_error.h"
 #include "ui/books/book_windows.h"
 #include "ui/periodend/carry_forward_windows.h"
-#include "ui/periodend/statement_windows.h"
 #include "ui/periodend/cash_flow_windows.h"
 #include "ui/periodend/closing_dialogs.h"
+#include "ui/periodend/statement_windows.h"
+#include "ui/setup/settings_windows.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     chenglan::ui::MainWindow window(ui);
     chenglan::ui::installStandardWindows(window);
     chenglan::ui::installSetupWindows(window);
+    chenglan::ui::installSettingsWindows(window, chenglan::statementScan);
     chenglan::ui::installVoucherWindows(window);
     chenglan::ui::installBookWindows(window);
     chenglan::ui::installCarryForwardWindows(window);

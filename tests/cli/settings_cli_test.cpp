@@ -93,7 +93,7 @@ TEST_F(SettingsCli, RelengthRewritesThePostedBooksAndNamesTheStatementsToCheck) 
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "以下报表的公式用到已改变的科目编码,请逐一修改:\n资产负债表(bs)"))
         << r.out;
-    EXPECT_TRUE(contains(r.err, "修改account.itembm")) << r.err;
+    EXPECT_TRUE(contains(r.err, "] 修改account\n")) << r.err;
     EXPECT_EQ(admin({"verify"}).code, 0);
     r = admin({"book", "balance"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -60,6 +60,11 @@ std::string renamed(const std::string& code, const CodeStructure& codes, const R
 std::set<std::string> storedCodes(Database& db) {
     std::set<std::string> out;
     for (const CodeColumn& c : codeColumns()) {
+        // A line's opposite account is the account of another line of its
+        // voucher: a code of account.itembm already. Reading it would cost a
+        // pass over every voucher line.
+        if (std::string_view(c.table) == "account" && std::string_view(c.column) == "dfkm")
+            continue;
         if (!db.tableExists(c.table) || !db.columnExists(c.table, c.column)) continue;
         Statement st = db.prepare(
             fmt::format("SELECT DISTINCT {1} FROM {0} WHERE {1} <> ''", c.table, c.column));
@@ -87,6 +92,20 @@ std::vector<std::string> dropCodeIndexes(Database& db) {
     }
     for (const std::string& name : names) db.exec("DROP INDEX " + quotedIdentifier(name));
     return rebuild;
+}
+
+// The code columns table by table, in the order of codeColumns(): each table
+// is rewritten by one UPDATE.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& columnsByTable() {
+    static const auto grouped = [] {
+        std::vector<std::pair<std::string, std::vector<std::string>>> out;
+        for (const CodeColumn& c : codeColumns()) {
+            if (out.empty() || out.back().first != c.table) out.push_back({c.table, {}});
+            out.back().second.push_back(c.column);
+        }
+        return out;
+    }();
+    return grouped;
 }
 
 void progress(const RelengthScope& scope, int step, int steps, const std::string& what) {
@@ -197,8 +216,7 @@ Outcome changeCodeLength(RelengthScope& scope, const RelengthRequest& request, c
     if (!ask({relengthQuestion(request.level, oldLength, request.newLength), "提示", false}))
         return Outcome::failure({});
 
-    const auto& columns = codeColumns();
-    const int steps = static_cast<int>(columns.size()) + 2;
+    const int steps = static_cast<int>(columnsByTable().size()) + 2;
     std::vector<std::string> statements;
     std::vector<CodeChange> changes;
     try {
@@ -220,17 +238,26 @@ Outcome changeCodeLength(RelengthScope& scope, const RelengthRequest& request, c
             add.run();
         }
         int step = 1;
-        for (const CodeColumn& c : columns) {
-            progress(scope, step++, steps, std::string("修改") + c.table + "." + c.column);
-            if (!db.tableExists(c.table) || !db.columnExists(c.table, c.column)) continue;
-            const std::string mark = isUniqueCodeTable(c.table) ? kMark : "";
-            db.exec(fmt::format(
-                "UPDATE {0} SET {1} = '{2}' || (SELECT new FROM temp.code_map WHERE old = {0}.{1}) "
-                "WHERE {1} IN (SELECT old FROM temp.code_map)",
-                c.table, c.column, mark));
-            if (!mark.empty())
-                db.exec(fmt::format("UPDATE {0} SET {1} = substr({1}, 2) WHERE {1} LIKE '{2}%'",
-                                    c.table, c.column, mark));
+        for (const auto& [table, names] : columnsByTable()) {
+            progress(scope, step++, steps, "修改" + table);
+            if (!db.tableExists(table)) continue;
+            std::string set, where;
+            for (const std::string& name : names) {
+                if (!db.columnExists(table, name)) continue;
+                set += (set.empty() ? "" : ", ") +
+                       fmt::format(
+                           "{0} = coalesce('{2}' || (SELECT new FROM temp.code_map WHERE "
+                           "old = {1}.{0}), {0})",
+                           name, table, isUniqueCodeTable(table) ? kMark : "");
+                where += fmt::format("{}{} IN (SELECT old FROM temp.code_map)",
+                                     where.empty() ? "" : " OR ", name);
+            }
+            if (set.empty()) continue;
+            db.exec(fmt::format("UPDATE {} SET {} WHERE {}", table, set, where));
+            if (isUniqueCodeTable(table))
+                for (const std::string& name : names)
+                    db.exec(fmt::format("UPDATE {0} SET {1} = substr({1}, 2) WHERE {1} LIKE '{2}%'",
+                                        table, name, kMark));
         }
         progress(scope, step, steps, "保存科目编码长度");
         for (const std::string& sql : indexes) db.exec(sql);

@@ -160,6 +160,10 @@ void MainWindow::replaceSessionInfo(const AccountSetInfo& info) {
     refreshStatus();
 }
 
+void MainWindow::reloadSettings() {
+    settings_ = readSettings(IniFile::load(ui_.home.configFile()));
+}
+
 void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
     set_.emplace(std::move(set));
     session_ = std::move(session);
@@ -177,8 +181,7 @@ bool MainWindow::chooseAccountSet() {
     // asking about unsaved work, or the switch does not start.
     if (!closeChildWindows()) return false;
     // The previous set stays open until another login succeeds.
-    AccountSetWindow window(ui_, this,
-                            set_ ? QString::fromStdString(set_->entry.code) : QString());
+    AccountSetWindow window(ui_, this, set_ ? QString::fromStdString(set_->entry.code) : QString());
     window.exec();
     if (window.fatal()) {
         close();
