@@ -92,13 +92,13 @@ SetInfoWindow::SetInfoWindow(UiContext& ui, Database& db, const Session& session
     ok_->setAutoDefault(false);
     form->addRow(ok_);
     warning_ = new QLabel(panel_);
-    warning_->setWordWrap(true);
     form->addRow(warning_);
     progress_ = new QProgressBar(panel_);
     progress_->setVisible(false);
     form->addRow(progress_);
     layout->addWidget(panel_);
     panel_->setVisible(false);
+    setMinimumWidth(460);
 
     connect(level_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &SetInfoWindow::levelChosen);

@@ -128,7 +128,7 @@ SettingsWindow::SettingsWindow(UiContext& ui, Database& db, const Session& sessi
 
     load();
     pages_->setCurrentIndex(pages_->count() - 1);  // "其它设置" first
-    resize(560, 420);
+    resize(700, 440);
 }
 
 QWidget* SettingsWindow::makePage(const QString& page, const QString& saveCaption) {
