@@ -91,6 +91,34 @@ Outcome exportChart(Database& db, const std::filesystem::path& file, const Error
     return Outcome::success(kMsgChartExported);
 }
 
+void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
+                  const std::vector<ChartRow>& rows, int year) {
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
+    db.exec("DELETE FROM iteminfo");
+    Statement insert =
+        db.prepare("INSERT INTO iteminfo(" + quotedList(columns) + ") VALUES (" + marks + ")");
+    for (const ChartRow& row : rows) {
+        insert.reset();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            if (const auto* n = std::get_if<std::int64_t>(&row[i]))
+                insert.bind(index, *n);
+            else
+                insert.bind(index, std::get<std::string>(row[i]));
+        }
+        insert.run();
+    }
+    // The figures of the old chart belong to codes that may no longer mean
+    // the same account: every account starts empty in the current year.
+    db.exec("DELETE FROM account");
+    db.exec("DELETE FROM accountcount");
+    db.execute(
+        "INSERT INTO accountcount(kjnf, itembm, yl4) SELECT ?1, itembm, coalesce(yl4, 0) "
+        "FROM iteminfo",
+        year);
+}
+
 Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const Asker& ask) {
     Database& db = scope.db;
     try {
@@ -113,29 +141,8 @@ Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const 
             return Outcome::failure(std::string(kMsgChartImportFailed) + "\r" + refusal->text());
         const auto& rows = std::get<std::vector<ChartRow>>(checked);
 
-        std::string marks;
-        for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
         Transaction tx(db);
-        db.exec("DELETE FROM iteminfo");
-        Statement insert =
-            db.prepare("INSERT INTO iteminfo(" + quotedList(columns) + ") VALUES (" + marks + ")");
-        for (const ChartRow& row : rows) {
-            insert.reset();
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const int index = static_cast<int>(i) + 1;
-                if (const auto* n = std::get_if<std::int64_t>(&row[i]))
-                    insert.bind(index, *n);
-                else
-                    insert.bind(index, std::get<std::string>(row[i]));
-            }
-            insert.run();
-        }
-        db.exec("DELETE FROM account");
-        db.exec("DELETE FROM accountcount");
-        db.execute(
-            "INSERT INTO accountcount(kjnf, itembm, yl4) SELECT ?1, itembm, coalesce(yl4, 0) "
-            "FROM iteminfo",
-            scope.year);
+        replaceChart(db, columns, rows, scope.year);
         tx.commit();
     } catch (const std::exception& e) {
         report(scope.errorLog, std::string("Tzw_kmzd.ImportClick--") + e.what());

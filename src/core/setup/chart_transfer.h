@@ -35,6 +35,12 @@ std::vector<ChartColumn> chartColumns(Database& db);
 // The file's text, still in UTF-8.
 std::string chartFileText(Database& db);
 
+// Inside the caller's transaction: the chart becomes `rows` (values in the
+// order of `columns`), the voucher lines and every accountcount row go, and
+// each account gets an empty accountcount row for `year`.
+void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
+                  const std::vector<ChartRow>& rows, int year);
+
 // "导出完毕!", or "导出出现异常,导出失败!" + the error text.
 Outcome exportChart(Database& db, const std::filesystem::path& file,
                     const ErrorSink& errorLog = {});

@@ -110,18 +110,6 @@ std::string slotName(const SetImportScope& scope, int slot) {
     return scope.session.setCode + "-" + std::to_string(slot) + ".bak";
 }
 
-std::string marks(std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-    return out;
-}
-
-std::string columnList(const std::vector<std::string>& columns) {
-    std::string out;
-    for (const std::string& c : columns) out += (out.empty() ? "" : ", ") + quoted(c);
-    return out;
-}
-
 // Runs an import's steps after its checks: question, backup, replacement.
 // `replace` runs inside the transaction.
 Outcome runImport(SetImportScope& scope, const std::string& question, const Asker& ask, int slot,
@@ -198,31 +186,8 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
     std::string question =
         "是否要从帐套：\r" + sourceText(source) + "导入科目?" + "\r" + "当前帐套的科目将被覆盖!";
     if (openingsGo) question += "\r当前帐套的期初数据将被清空!";
-    std::vector<std::string> names;
-    for (const ChartColumn& c : columns) names.push_back(c.name);
-    Outcome o = runImport(scope, question, ask, kChartImportSlot, failed, tag, [&] {
-        db.exec("DELETE FROM iteminfo");
-        Statement insert = db.prepare("INSERT INTO iteminfo(" + columnList(names) + ") VALUES (" +
-                                      marks(names.size()) + ")");
-        for (const ChartRow& row : rows) {
-            insert.reset();
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const int index = static_cast<int>(i) + 1;
-                if (const auto* n = std::get_if<std::int64_t>(&row[i]))
-                    insert.bind(index, *n);
-                else
-                    insert.bind(index, std::get<std::string>(row[i]));
-            }
-            insert.run();
-        }
-        // The figures of the old chart belong to codes that may no longer mean
-        // the same account: every account starts empty in the current year.
-        db.exec("DELETE FROM accountcount");
-        db.execute(
-            "INSERT INTO accountcount(kjnf, itembm, yl4) SELECT ?1, itembm, coalesce(yl4, 0) "
-            "FROM iteminfo",
-            scope.session.info.currentYear);
-    });
+    Outcome o = runImport(scope, question, ask, kChartImportSlot, failed, tag,
+                          [&] { replaceChart(db, columns, rows, scope.session.info.currentYear); });
     if (!o.ok) return o;
     appendOperationLog(db, scope.session.operatorName,
                        "科目导入成功,原数据库备份到" + slotName(scope, kChartImportSlot));
