@@ -60,6 +60,15 @@ TEST_F(SettingsKeysTest, OneRefusedValueWritesNoneOfThePage) {
     EXPECT_EQ(shownSettingValue(*findSettingKey("JZSY"), ini()), "保留红字");
 }
 
+TEST_F(SettingsKeysTest, AFileThatCannotBeWrittenIsReportedNotCalledSaved) {
+    std::filesystem::remove(home().configFile());
+    std::filesystem::create_directory(home().configFile());  // no file can be written there
+    const Outcome o = saveSettingValues(home(), {{"Mxz", "1"}});
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message.find(kMsgSettingsSaved), std::string::npos) << o.message;
+    std::filesystem::remove(home().configFile());
+}
+
 TEST_F(SettingsKeysTest, EveryKindOfValueIsChecked) {
     struct Case {
         const char* key;
