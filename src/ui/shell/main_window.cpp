@@ -181,7 +181,8 @@ bool MainWindow::chooseAccountSet() {
     // asking about unsaved work, or the switch does not start.
     if (!closeChildWindows()) return false;
     // The previous set stays open until another login succeeds.
-    AccountSetWindow window(ui_, this, set_ ? QString::fromStdString(set_->entry.code) : QString());
+    AccountSetWindow window(ui_, this,
+                            set_ ? QString::fromStdString(set_->entry.code) : QString());
     window.exec();
     if (window.fatal()) {
         close();

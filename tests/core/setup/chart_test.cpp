@@ -212,8 +212,8 @@ TEST_F(ChartTest, EditorChecksEveryTextsLengthAndCharacters) {
          "科目名称最多60个字符。", EditorField::Name},
         {[](AccountEdit& e) { e.account.name = "甲\n乙"; }, "科目名称不能含有换行等控制字符!",
          EditorField::Name},
-        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; },
-         "科目名称含有无效的文字编码(须为UTF-8)!", EditorField::Name},
+        {[](AccountEdit& e) { e.account.name = "\xff\xfe"; }, "科目名称含有无效的文字编码(须为UTF-8)!",
+         EditorField::Name},
         {[](AccountEdit& e) {
              e.account.quantity = true;
              e.account.unit = "立方米米";

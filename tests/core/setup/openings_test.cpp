@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
+#include <cmath>
 
 #include "core/ledgerdb/database.h"
 #include "core/setup/openings_import.h"
