@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/chenglan_application.h"
+#include "core/periodend/code_relength_statements.h"
 #include "core/shell/backup_io.h"
 #include "core/shell/error_log.h"
 #include "core/shell/key_change.h"
@@ -21,6 +22,7 @@
 #include "ui/periodend/cash_flow_windows.h"
 #include "ui/periodend/closing_dialogs.h"
 #include "ui/payroll/payroll_windows.h"
+#include "ui/setup/settings_windows.h"
 #include "ui/setup/setup_windows.h"
 #include "ui/shell/file_opener.h"
 #include "ui/shell/main_window.h"
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     chenglan::ui::installStandardWindows(window);
     chenglan::ui::installSetupWindows(window);
     chenglan::ui::installAuxOpeningWindows(window);
+    chenglan::ui::installSettingsWindows(window, chenglan::statementScan);
     chenglan::ui::installVoucherWindows(window);
     chenglan::ui::installBookWindows(window);
     chenglan::ui::installAuxLedgerWindows(window);

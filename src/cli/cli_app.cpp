@@ -27,7 +27,9 @@ const std::set<std::string> kValueOptions = {
     // payroll
     "dept", "sex", "post", "education", "employed", "joined", "born", "id-card", "native-place",
     "postcode", "home-phone", "phone", "address", "email", "remark", "category", "formula",
-    "in-use", "debit", "credit"};
+    "in-use", "debit", "credit",
+    // settings
+    "length", "fill", "side", "cut"};
 
 // Every option that takes a value: the list above and those of asset.
 std::set<std::string> valueOptions() {
@@ -48,6 +50,8 @@ constexpr const char* kUsage =
     "  set restore CODE FILE [--yes] [--password P]   a backup in place of a set that\n"
     "                                   no longer opens (the backup's administrator)\n"
     "  key change [--new-key K] [--yes]  re-encrypt every account-set file with a new key\n"
+    "  set info | set options | set relength   the account-set information\n"
+    "                                   (set info --help)\n"
     "\n"
     "Inside an account set (--set CODE --user NAME [--password P] [--date YYYY-MM-DD]):\n"
     "  login                            log in and show the session\n"
@@ -62,6 +66,7 @@ constexpr const char* kUsage =
     "  layout list|export|import|delete --source NAME   the print layouts of a window\n"
     "  voucher add|update|delete|copy|show|list|next-number|import|export|print   vouchers\n"
     "  phrase list|add|update|delete    the summary phrases\n"
+    "  settings show|set|slots|import-chart|import-phrases   the settings (settings --help)\n"
     "  book journal|detail|general|balance|multicolumn|summary|trial|taccount|quantity\n"
     "                                   the books and reports (book --help)\n"
     "  aux list|add|update|delete|export|import|opening|ledger --dim dept|project|partner|stat\n"
@@ -190,6 +195,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
         const std::string sub = words.size() > 1 ? words[1] : "";
         if (words[0] == "voucher") return voucherCommand(ctx, sub);
         if (words[0] == "phrase") return phraseCommand(ctx, sub);
+        if (words[0] == "settings") return settingsCommand(ctx, sub);
         if (words[0] == "book") return bookCommand(ctx, sub);
         if (words[0] == "aux") return auxCommand(ctx, sub);
         if (words[0] == "carry-forward") return carryForwardCommand(ctx, sub);

@@ -80,6 +80,10 @@ inline constexpr const char* kMsgCancelled = "已取消，什么也没有改。"
 void checkAnswered(Context& ctx, const Outcome& outcome);
 
 int setCommand(Context& ctx);
+// set info|options|relength: the account-set information window
+int setInfoCommand(Context& ctx, const std::string& sub);
+// settings show|set|slots|import-chart|import-phrases: the settings window
+int settingsCommand(Context& ctx, const std::string& sub);
 // set restore CODE FILE: for a set that cannot be opened (no login)
 int setRestoreCommand(Context& ctx);
 // key change: a new key for every account-set file

@@ -117,6 +117,10 @@ constexpr CommandRight kCommandRights[] = {
     {"payroll", "calc", "工资数据录入"},
     {"payroll", "allocation", "制作工资凭证"},
     {"payroll", "voucher", "制作工资凭证"},
+    {"settings", "*", ""},
+    {"set", "info", ""},
+    {"set", "options", ""},
+    {"set", "relength", ""},
 };
 
 // The auxiliary commands take the right of their dimension's window.

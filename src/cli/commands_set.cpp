@@ -68,6 +68,7 @@ std::string setHelp() {
            "      [--same-reviewer yes|no] [--edit-others yes|no] [--post-unreviewed yes|no]\n"
            "  chenglan-cli set delete CODE [--yes|--no] [--password P]\n"
            "  chenglan-cli set attach FILE --name N\n"
+           "  chenglan-cli --set CODE --user NAME set info|options|relength   (set info --help)\n"
            "Deleting asks for the administrator's password and a confirmation.\n"
            "set list reports what in Config.ini could not be read; --all also lists files\n"
            "in data/ that no listed set owns.\n"
@@ -79,6 +80,9 @@ std::string setHelp() {
 int setCommand(Context& ctx) {
     const auto& words = ctx.args.positional();
     if (words.size() >= 2 && words[1] == "restore") return setRestoreCommand(ctx);
+    if (words.size() >= 2 &&
+        (words[1] == "info" || words[1] == "options" || words[1] == "relength"))
+        return setInfoCommand(ctx, words[1]);
     if (ctx.args.flag("help") || words.size() < 2) {
         if (!ctx.args.flag("help")) throw UsageError("set needs list, create, delete or attach");
         ctx.out << setHelp();

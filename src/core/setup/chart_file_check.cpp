@@ -114,8 +114,9 @@ class LineChecker {
         for (std::size_t i = 0; i < used; ++i) index_[lower(columns[i].name)] = i;
     }
 
-    ChartRow read(int line, const std::string& text) {
-        std::vector<std::string> pieces = splitAt(text, '\t');
+    ChartRow read(int line, const std::string& text) { return read(line, splitAt(text, '\t')); }
+
+    ChartRow read(int line, std::vector<std::string> pieces) {
         for (std::size_t i = used_; i < pieces.size(); ++i)
             if (!trimmed(pieces[i]).empty()) refuse(line, "列数多于标题行");
         pieces.resize(columns_.size());
@@ -248,6 +249,25 @@ std::variant<ChartFileRefusal, std::vector<ChartRow>> readChartFile(
             lineNumbers.push_back(static_cast<int>(n) + 1);
         }
         if (rows.empty()) refuse(0, "文件中没有科目");
+        checker.checkTree(rows, lineNumbers);
+        return rows;
+    } catch (const Refused& r) {
+        return r.refusal;
+    }
+}
+
+std::variant<ChartFileRefusal, std::vector<ChartRow>> checkChartRows(
+    const std::vector<std::vector<std::string>>& cells, const std::vector<ChartColumn>& columns,
+    const CodeStructure& codes) {
+    try {
+        LineChecker checker(columns, columns.size(), codes);
+        std::vector<ChartRow> rows;
+        std::vector<int> lineNumbers;
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            rows.push_back(checker.read(static_cast<int>(n) + 1, cells[n]));
+            lineNumbers.push_back(static_cast<int>(n) + 1);
+        }
+        if (rows.empty()) refuse(0, "没有科目");
         checker.checkTree(rows, lineNumbers);
         return rows;
     } catch (const Refused& r) {

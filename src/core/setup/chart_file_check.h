@@ -40,4 +40,10 @@ struct ChartFileRefusal {
 std::variant<ChartFileRefusal, std::vector<ChartRow>> readChartFile(
     std::string_view bytes, const std::vector<ChartColumn>& columns, const CodeStructure& codes);
 
+// The same checks on rows already split into a text per column of `columns`
+// (an empty text for a column the source lacks); row n counts as line n.
+std::variant<ChartFileRefusal, std::vector<ChartRow>> checkChartRows(
+    const std::vector<std::vector<std::string>>& cells, const std::vector<ChartColumn>& columns,
+    const CodeStructure& codes);
+
 }  // namespace chenglan

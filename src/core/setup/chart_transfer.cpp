@@ -19,19 +19,6 @@ namespace {
 
 using Column = ChartColumn;
 
-// The columns of iteminfo after the row key, in table order.
-std::vector<Column> itemColumns(Database& db) {
-    Statement st = db.prepare("SELECT name, type FROM pragma_table_info('iteminfo') ORDER BY cid");
-    std::vector<Column> out;
-    while (st.step()) {
-        std::string type = st.text(1);
-        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out.push_back({st.text(0), type.find("INT") != std::string::npos});
-    }
-    if (!out.empty()) out.erase(out.begin());
-    return out;
-}
-
 std::string quotedList(const std::vector<Column>& columns) {
     std::string out;
     for (const Column& c : columns) out += (out.empty() ? "\"" : ", \"") + c.name + '"';
@@ -67,8 +54,20 @@ std::string toGb18030(std::string_view utf8) {
 
 }  // namespace
 
+std::vector<ChartColumn> chartColumns(Database& db) {
+    Statement st = db.prepare("SELECT name, type FROM pragma_table_info('iteminfo') ORDER BY cid");
+    std::vector<ChartColumn> out;
+    while (st.step()) {
+        std::string type = st.text(1);
+        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back({st.text(0), type.find("INT") != std::string::npos});
+    }
+    if (!out.empty()) out.erase(out.begin());
+    return out;
+}
+
 std::string chartFileText(Database& db) {
-    const std::vector<Column> columns = itemColumns(db);
+    const std::vector<Column> columns = chartColumns(db);
     std::string out;
     for (const Column& c : columns) out += c.name + '\t';
     out += "\r\n";
@@ -92,6 +91,34 @@ Outcome exportChart(Database& db, const std::filesystem::path& file, const Error
     return Outcome::success(kMsgChartExported);
 }
 
+void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
+                  const std::vector<ChartRow>& rows, int year) {
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
+    db.exec("DELETE FROM iteminfo");
+    Statement insert =
+        db.prepare("INSERT INTO iteminfo(" + quotedList(columns) + ") VALUES (" + marks + ")");
+    for (const ChartRow& row : rows) {
+        insert.reset();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            if (const auto* n = std::get_if<std::int64_t>(&row[i]))
+                insert.bind(index, *n);
+            else
+                insert.bind(index, std::get<std::string>(row[i]));
+        }
+        insert.run();
+    }
+    // The figures of the old chart belong to codes that may no longer mean
+    // the same account: every account starts empty in the current year.
+    db.exec("DELETE FROM account");
+    db.exec("DELETE FROM accountcount");
+    db.execute(
+        "INSERT INTO accountcount(kjnf, itembm, yl4) SELECT ?1, itembm, coalesce(yl4, 0) "
+        "FROM iteminfo",
+        year);
+}
+
 Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const Asker& ask) {
     Database& db = scope.db;
     try {
@@ -103,7 +130,7 @@ Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const 
     }
     if (!ask({kAskImportChart, kImportChartCaption, false})) return Outcome::failure({});
     try {
-        const std::vector<Column> columns = itemColumns(db);
+        const std::vector<Column> columns = chartColumns(db);
         std::ifstream in(file, std::ios::binary);
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (!in && !in.eof())
@@ -114,29 +141,8 @@ Outcome importChart(ChartScope& scope, const std::filesystem::path& file, const 
             return Outcome::failure(std::string(kMsgChartImportFailed) + "\r" + refusal->text());
         const auto& rows = std::get<std::vector<ChartRow>>(checked);
 
-        std::string marks;
-        for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
         Transaction tx(db);
-        db.exec("DELETE FROM iteminfo");
-        Statement insert =
-            db.prepare("INSERT INTO iteminfo(" + quotedList(columns) + ") VALUES (" + marks + ")");
-        for (const ChartRow& row : rows) {
-            insert.reset();
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const int index = static_cast<int>(i) + 1;
-                if (const auto* n = std::get_if<std::int64_t>(&row[i]))
-                    insert.bind(index, *n);
-                else
-                    insert.bind(index, std::get<std::string>(row[i]));
-            }
-            insert.run();
-        }
-        db.exec("DELETE FROM account");
-        db.exec("DELETE FROM accountcount");
-        db.execute(
-            "INSERT INTO accountcount(kjnf, itembm, yl4) SELECT ?1, itembm, coalesce(yl4, 0) "
-            "FROM iteminfo",
-            scope.year);
+        replaceChart(db, columns, rows, scope.year);
         tx.commit();
     } catch (const std::exception& e) {
         report(scope.errorLog, std::string("Tzw_kmzd.ImportClick--") + e.what());

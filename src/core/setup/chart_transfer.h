@@ -14,6 +14,7 @@
 
 #include "core/ledgerdb/error_sink.h"
 #include "core/setup/chart.h"
+#include "core/setup/chart_file_check.h"
 #include "core/shell/outcome.h"
 
 namespace chenglan {
@@ -28,8 +29,17 @@ inline constexpr const char* kImportChartCaption = "请注意";
 inline constexpr const char* kMsgChartImported = "导入完毕!";
 inline constexpr const char* kMsgChartImportFailed = "导入出现异常,导入失败!";
 
+// The columns of iteminfo after the row key, in table order.
+std::vector<ChartColumn> chartColumns(Database& db);
+
 // The file's text, still in UTF-8.
 std::string chartFileText(Database& db);
+
+// Inside the caller's transaction: the chart becomes `rows` (values in the
+// order of `columns`), the voucher lines and every accountcount row go, and
+// each account gets an empty accountcount row for `year`.
+void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
+                  const std::vector<ChartRow>& rows, int year);
 
 // "导出完毕!", or "导出出现异常,导出失败!" + the error text.
 Outcome exportChart(Database& db, const std::filesystem::path& file,

@@ -160,6 +160,10 @@ void MainWindow::replaceSessionInfo(const AccountSetInfo& info) {
     refreshStatus();
 }
 
+void MainWindow::reloadSettings() {
+    settings_ = readSettings(IniFile::load(ui_.home.configFile()));
+}
+
 void MainWindow::adoptSession(OpenedAccountSet set, Session session) {
     set_.emplace(std::move(set));
     session_ = std::move(session);

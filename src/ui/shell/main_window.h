@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
     std::function<bool(MainWindow&)> closeHandler;
 
     void refreshStatus();
+    // Reads Config.ini again after the settings window saved (reminder, log clean-up).
+    void reloadSettings();
     void applyRights();
     void changePeriod();
     void changeOperator();
