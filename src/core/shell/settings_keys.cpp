@@ -73,6 +73,7 @@ std::string readValue(const SettingKey& key, const Settings& s) {
     if (name == "szzjyzy") return s.szzjyZY;
     if (name == "zyime") return std::to_string(s.zyIme);
     if (name == "curpos") return std::to_string(s.curPos);
+    if (name == "requireauxcodes") return s.requireAuxCodes ? "1" : "0";
     if (name == "countxsw") return s.countxsw;
     if (name == "logintime") return std::to_string(s.loginTime);
     if (name == "jzsy") return std::to_string(s.jzsy);
@@ -109,6 +110,7 @@ const std::vector<SettingKey>& settingKeys() {
         {kEntryPage, "收支转结余摘要", "Set", "szzjyZY", K::Text, {}, 50},
         {kEntryPage, "摘要输入时键盘设定", "Set", "ZyIme", K::Choice, {"大写", "汉字", "小写"}},
         {kEntryPage, "录入凭证时光标位置", "Set", "CurPos", K::Choice, {"摘要", "附件数"}},
+        {kEntryPage, "凭证行必须录入辅助核算编码", "Set", "RequireAuxCodes", K::Flag},
         {kReminderPage,
          "定时提示",
          "提示设置",

@@ -60,6 +60,13 @@ TEST_F(SettingsKeysTest, OneRefusedValueWritesNoneOfThePage) {
     EXPECT_EQ(shownSettingValue(*findSettingKey("JZSY"), ini()), "保留红字");
 }
 
+TEST_F(SettingsKeysTest, TheVoucherAuxiliaryCodeRuleIsAFlagTheVoucherEntryReads) {
+    EXPECT_FALSE(readSettings(ini()).requireAuxCodes);  // off unless asked for
+    EXPECT_FALSE(saveSettingValues(home(), {{"RequireAuxCodes", "2"}}).ok);
+    ASSERT_TRUE(saveSettingValues(home(), {{"RequireAuxCodes", "1"}}).ok);
+    EXPECT_TRUE(readSettings(ini()).requireAuxCodes);
+}
+
 TEST_F(SettingsKeysTest, AFileThatCannotBeWrittenIsReportedNotCalledSaved) {
     std::filesystem::remove(home().configFile());
     std::filesystem::create_directory(home().configFile());  // no file can be written there
