@@ -213,7 +213,8 @@ class PayrollTest : public QObject {
             QVERIFY(!button(v, QStringLiteral("确定&Y"))->isVisible());
             QTest::keyClick(v, Qt::Key_Escape);  // nothing to ask: nothing editable
         });
-        emit window.grid()->cellDoubleClicked(1, 1);
+        window.grid()->setCurrentCell(1, 1);
+        QTest::keyClick(window.grid(), Qt::Key_Return);
         QVERIFY(shown);
         QVERIFY(app_->boxes.texts().isEmpty());
     }

@@ -104,8 +104,9 @@ WageEntryWindow::WageEntryWindow(UiContext& ui, Database& db, const Session& ses
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                            QAbstractItemView::EditKeyPressed);
     connect(grid_, &QTableWidget::cellChanged, this, &WageEntryWindow::cellEdited);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column < 2) showEmployee(row);
+    // Enter or a double click on a number or name shows the employee.
+    connect(grid_, &QTableWidget::activated, this, [this](const QModelIndex& at) {
+        if (at.column() < 2) showEmployee(at.row());
     });
 
     auto* top = new QHBoxLayout;

@@ -57,7 +57,7 @@ class WageEntryWindow : public QDialog {
 
     void reload();
     void deleteRow();
-    // A double click on a row's number or name: "查询员工信息", read-only.
+    // Enter or a double click on a row's number or name: "查询员工信息", read-only.
     void showEmployee(int row);
     void filterItems();
     void recalculate();
