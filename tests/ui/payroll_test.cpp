@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "core/ledgerdb/database.h"
 #include "core/payroll/employees.h"
@@ -22,6 +25,7 @@
 #include "ui/payroll/wage_item_window.h"
 #include "ui/payroll/wage_sheet_window.h"
 #include "ui/payroll/wage_voucher_window.h"
+#include "ui/setup/chart_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/ui_fixture.h"
 #include "ui/vouchers/voucher_window.h"
@@ -123,6 +127,30 @@ class PayrollTest : public QObject {
                  QStringLiteral("公式中已使用不能删除，除非先删除公式中的定义"));
     }
 
+    void moveArrowsFollowTheCurrentRow() {
+        for (const char* name : {"甲项", "乙项", "丙项"})
+            QVERIFY(saveWageItem(db(), {std::nullopt, name, kAddition, true, ""}).outcome.ok);
+        WageItemWindow window(app_->ui, db());
+        // Rows 0-based: the reserved three never move; up from the fifth row,
+        // down from the fourth and not on the last.
+        const std::vector<std::tuple<int, bool, bool>> cases = {{0, false, false},
+                                                                {2, false, false},
+                                                                {3, false, true},
+                                                                {4, true, true},
+                                                                {5, true, false}};
+        for (const auto& [row, up, down] : cases) {
+            window.table()->setCurrentCell(row, 0);
+            QCOMPARE(window.upButton()->isEnabled(), up);
+            QCOMPARE(window.downButton()->isEnabled(), down);
+        }
+        window.table()->setCurrentCell(4, 0);
+        window.upButton()->click();
+        QCOMPARE(window.table()->currentRow(), 3);
+        QCOMPARE(window.table()->item(3, 0)->text(), QStringLiteral("乙项"));
+        QVERIFY(!window.upButton()->isEnabled());  // now on the fourth row
+        QVERIFY(window.downButton()->isEnabled());
+    }
+
     void employeeDialogProposesTheNumberAndAsksBeforeDroppingEdits() {
         EmployeeWindow window(app_->ui, db(), "管理员");
         whenModal<EmployeeDialog>([this](EmployeeDialog* d) {
@@ -149,6 +177,46 @@ class PayrollTest : public QObject {
         window.table()->selectRow(0);
         button(&window, QStringLiteral("修改&U"))->click();
         QCOMPARE(findEmployee(db(), "0001")->post, std::string());
+    }
+
+    void employeeRegisterPrintsAsShown() {
+        workedMonth();
+        EmployeeWindow window(app_->ui, db(), "管理员");
+        window.table()->sortByColumn(0, Qt::DescendingOrder);
+        bool shown = false;
+        whenModal<PrintWindow>([&shown](PrintWindow* p) {
+            shown = true;
+            QCOMPARE(p->request().source, std::string("gz_ygzd"));
+            QCOMPARE(p->layouts().size(), std::size_t{1});  // ready-made with the set
+            const DataTable& t = p->request().data;
+            QCOMPARE(t.rows.size(), std::size_t{2});
+            QCOMPARE(std::get<std::string>(t.rows[0][0]), std::string("0002"));  // as sorted
+            QCOMPARE(std::get<std::string>(t.rows[0][3]), std::string("02"));
+            p->reject();
+        });
+        button(&window, QStringLiteral("打印预览&P"))->click();
+        QVERIFY(shown);
+    }
+
+    void wageGridShowsTheEmployeeReadOnly() {
+        workedMonth();
+        WageEntryWindow window(app_->ui, db(), in_->session, {2026, 3});
+        bool shown = false;
+        whenModal<EmployeeViewDialog>([&shown](EmployeeViewDialog* v) {
+            shown = true;
+            QCOMPARE(v->objectName(), QStringLiteral("Tgz_ygzd2"));
+            QCOMPARE(v->windowTitle(), QStringLiteral("查询员工信息"));
+            QCOMPARE(v->field("编号")->text(), QStringLiteral("0002"));
+            QVERIFY(v->field("姓名")->isReadOnly());
+            QVERIFY(!v->department()->isEnabled());
+            QCOMPARE(v->department()->currentData().toString(), QStringLiteral("02"));
+            QVERIFY(!button(v, QStringLiteral("确定&Y"))->isVisible());
+            QTest::keyClick(v, Qt::Key_Escape);  // nothing to ask: nothing editable
+        });
+        window.grid()->setCurrentCell(1, 1);
+        QTest::keyClick(window.grid(), Qt::Key_Return);
+        QVERIFY(shown);
+        QVERIFY(app_->boxes.texts().isEmpty());
     }
 
     void wageGridIsTypedAndRecalculated() {
@@ -221,6 +289,26 @@ class PayrollTest : public QObject {
         QCOMPARE(main_->openSet()->db.queryInt("SELECT count(*) FROM gz_ftxm").value_or(0), 2);
     }
 
+    void allocationAccountsComeFromTheChart() {
+        WageVoucherWindow window(app_->ui, db(), in_->session);
+        QTableWidget* grid = window.grid();
+        grid->setCurrentCell(0, 0);
+        whenModal<ChartWindow>([](ChartWindow* chart) {
+            QCOMPARE(chart->mode(), int(ChartWindow::PickDetail));
+            QVERIFY(chart->selectCode(QStringLiteral("1002001")));
+            QTest::keyClick(chart->tree(), Qt::Key_Return);
+        });
+        button(&window, QStringLiteral("借方科目&J"))->click();
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("1002001"));
+        QCOMPARE(grid->rowCount(), 2);  // a line begun: a new empty one below
+        // Closed without a pick: the credit account stays empty.
+        whenModal<ChartWindow>([](ChartWindow* chart) { chart->reject(); });
+        button(&window, QStringLiteral("贷方科目&K"))->click();
+        QCOMPARE(grid->item(0, 3)->text(), QString());
+        app_->boxes.choices = {Answer::No};  // the begun line is not kept
+        window.reject();
+    }
+
     void paySheetPrintsThroughTheReportEngine() {
         workedMonth();
         QVERIFY(recalculateMonth(db(), {2026, 3}, {2026, 3}, "管理员").outcome.ok);
@@ -238,6 +326,22 @@ class PayrollTest : public QObject {
         });
         window.onPrint(window);
         QVERIFY(shown);
+    }
+
+    void summaryDropsADepartmentRowButNeverTheTotal() {
+        workedMonth();
+        QVERIFY(recalculateMonth(db(), {2026, 3}, {2026, 3}, "管理员").outcome.ok);
+        WageSheetWindow window(app_->ui, db(), WageSheetKind::Summary, {2026, 3});
+        QCOMPARE(window.table().rows.size(), std::size_t{4});  // 01 0101 02 合计
+        window.view()->selectRow(0);
+        button(&window, QStringLiteral("删除&D"))->click();
+        QCOMPARE(window.table().rows.size(), std::size_t{3});
+        QCOMPARE(std::get<std::string>(window.table().rows[0][0]), std::string("0101"));
+        window.view()->selectRow(2);
+        button(&window, QStringLiteral("删除&D"))->click();  // 合计 stays
+        QCOMPARE(window.table().rows.size(), std::size_t{3});
+        QCOMPARE(window.table().rows[2][2], Cell(Money::fromCents(800000)));
+        QCOMPARE(db().queryInt("SELECT count(*) FROM gz_data").value_or(0), 2);  // wages kept
     }
 
   private:

@@ -1,7 +1,7 @@
 #include "core/ledgerdb/print_sources.h"
 
-#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/asset_print_columns.h"
+#include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/book_columns.h"
 
 #include <vector>
@@ -111,6 +111,27 @@ std::vector<PrintSource> buildSources() {
         {"gdzc_zccx_bm", "资产查询", "资产查询（部门）", assetCardColumns(), {}},
         {"gdzc_zccx_lb", "资产查询", "资产查询（类别）", assetCardColumns(), {}},
         {"gdzc_gzlcx", "累计工作量查询", "工作量查询", workloadQueryColumns(), {}},
+        {"gz_ygzd",
+         "员工字典",
+         "员工信息",
+         {{"ygbh", "编号", CellKind::Text},
+          {"name", "姓名", CellKind::Text},
+          {"sex", "性别", CellKind::Text},
+          {"bmbm", "所属部门", CellKind::Text},
+          {"zw", "职务", CellKind::Text},
+          {"ph2", "联系电话", CellKind::Text},
+          {"sl", "学历", CellKind::Text},
+          {"zz", "在职", CellKind::Text},
+          {"rzdate", "到岗日期", CellKind::Text},
+          {"email", "邮箱", CellKind::Text},
+          {"sfzh", "身份证", CellKind::Text},
+          {"csdate", "出生日期", CellKind::Text},
+          {"jg", "籍贯", CellKind::Text},
+          {"zip", "邮编", CellKind::Text},
+          {"ph1", "家庭电话", CellKind::Text},
+          {"addr", "住址", CellKind::Text},
+          {"bz", "备注", CellKind::Text}},
+         {}},
     };
     for (const AuxLedgerSource& a : auxLedgerSources())
         sources.push_back({a.key, a.title, a.menuCommand, auxLedgerSourceColumns(a),

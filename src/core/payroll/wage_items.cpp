@@ -171,14 +171,18 @@ Outcome deleteWageItem(Database& db, int id, const Asker& ask, const ErrorSink& 
     }
 }
 
+bool wageItemMovable(std::size_t row, std::size_t count, bool up) {
+    if (row >= count) return false;
+    return up ? row >= 4 : (row >= 3 && row + 1 < count);
+}
+
 Outcome moveWageItem(Database& db, int id, bool up, const ErrorSink& onError) {
     try {
         const std::vector<WageItem> items = loadWageItems(db);
         auto it = std::ranges::find(items, id, &WageItem::id);
         if (it == items.end()) return Outcome::failure(kMsgItemGone);
         const auto row = static_cast<std::size_t>(it - items.begin());  // 0-based
-        // Up from the fifth row on, down from the fourth row on and not from the last.
-        if (up ? row < 4 : (row < 3 || row + 1 >= items.size()))
+        if (!wageItemMovable(row, items.size(), up))
             return Outcome::failure(up ? "该项目不能上移。" : "该项目不能下移。");
         const WageItem& other = items[up ? row - 1 : row + 1];
         Transaction tx(db);

@@ -3,6 +3,7 @@
 // amount column je<field_id> of the monthly wage table, entered by hand or
 // computed by a formula over other items.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ WageItemSaved saveWageItem(Database& db, const WageItemDraft& draft, const Error
 // Deletes an item after the question; its column is cleared so that a later
 // item given the same column starts empty.
 Outcome deleteWageItem(Database& db, int id, const Asker& ask, const ErrorSink& onError = {});
+
+// Whether the item on 0-based `row` of `count` items in order may move: up
+// from the fifth row on, down from the fourth row on and not from the last,
+// so that the reserved items keep the first three places.
+bool wageItemMovable(std::size_t row, std::size_t count, bool up);
 
 // Swaps the item with its neighbour above (up) or below; the reserved items
 // keep the first three places. One transaction.

@@ -83,6 +83,12 @@ WageSheet wageSummary(Database& db, WageMonth month, const std::string& prefix) 
     return s;
 }
 
+bool dropSummaryRow(WageSheet& summary, std::size_t row) {
+    if (row >= summary.rows.size() || summary.rows[row].total) return false;
+    summary.rows.erase(summary.rows.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
 std::string wageMonthTitle(WageMonth month) {
     return fmt::format("工资月份：{}年{}月", month.year, month.month);
 }

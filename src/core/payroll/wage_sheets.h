@@ -4,6 +4,7 @@
 // order: number, name, department, the additions, 应发合计, the deductions,
 // 应扣合计, 实发合计.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ WageSheet payslips(Database& db, WageMonth month, const std::string& departmentP
 // with the prefix), each summing the rows of the department and its
 // sub-departments, and a 合计 row over all the month's rows kept.
 WageSheet wageSummary(Database& db, WageMonth month, const std::string& departmentPrefix = {});
+
+// "删除&D" of the summary: takes a department's row out of the sheet to be
+// printed; the wages themselves stay. The 合计 row stays as the month's total
+// (a parent department already includes its sub-departments, so the rows do
+// not add up to it anyway). False for the 合计 row or a row out of range.
+bool dropSummaryRow(WageSheet& summary, std::size_t row);
 
 // "工资月份：2026年3月"
 std::string wageMonthTitle(WageMonth month);

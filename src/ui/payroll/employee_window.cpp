@@ -11,6 +11,8 @@
 
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/database.h"
+#include "core/payroll/employee_register.h"
+#include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/ui_context.h"
 
@@ -72,19 +74,20 @@ EmployeeDialog::EmployeeDialog(UiContext& ui, Database& db, std::string operator
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* more = addButton(this, buttons, "增加&A", false);
-    connect(more, &QPushButton::clicked, this, [this] {
+    more_ = addButton(this, buttons, "增加&A", false);
+    connect(more_, &QPushButton::clicked, this, [this] {
         if (!save()) return;
         oldNumber_.reset();
         Employee fresh;
         fresh.number = proposeEmployeeNumber(db_);
         show(fresh);
     });
-    connect(addButton(this, buttons, "确定&Y"), &QPushButton::clicked, this, [this] {
+    ok_ = addButton(this, buttons, "确定&Y");
+    connect(ok_, &QPushButton::clicked, this, [this] {
         if (save()) accept();
     });
-    connect(addButton(this, buttons, "取消&Esc", false), &QPushButton::clicked, this,
-            &EmployeeDialog::reject);
+    cancel_ = addButton(this, buttons, "取消&Esc", false);
+    connect(cancel_, &QPushButton::clicked, this, &EmployeeDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -93,6 +96,26 @@ EmployeeDialog::EmployeeDialog(UiContext& ui, Database& db, std::string operator
     Employee shown = employee.value_or(Employee{});
     if (!employee) shown.number = proposeEmployeeNumber(db_);
     show(shown);
+}
+
+void EmployeeDialog::makeReadOnly() {
+    for (const auto& [caption, edit] : edits_) edit->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(sex_), static_cast<QWidget*>(education_),
+                       static_cast<QWidget*>(department_), static_cast<QWidget*>(employed_)})
+        w->setEnabled(false);
+    more_->hide();
+    ok_->hide();
+    cancel_->setText(QStringLiteral("返回&Esc"));
+    cancel_->setDefault(true);
+    cancel_->setFocus();
+}
+
+EmployeeViewDialog::EmployeeViewDialog(UiContext& ui, Database& db, Employee employee,
+                                       QWidget* parent)
+    : EmployeeDialog(ui, db, std::string(), std::move(employee), parent) {
+    setObjectName(QStringLiteral("Tgz_ygzd2"));
+    setWindowTitle(QStringLiteral("查询员工信息"));
+    makeReadOnly();
 }
 
 QLineEdit* EmployeeDialog::field(const char* caption) const {
@@ -170,6 +193,8 @@ EmployeeWindow::EmployeeWindow(UiContext& ui, Database& db, std::string operator
             &EmployeeWindow::modify);
     connect(addButton(this, buttons, "删除&D", false), &QPushButton::clicked, this,
             &EmployeeWindow::remove);
+    connect(addButton(this, buttons, "打印预览&P", false), &QPushButton::clicked, this,
+            &EmployeeWindow::print);
     connect(addButton(this, buttons, "人员结构统计&R", false), &QPushButton::clicked, this,
             &EmployeeWindow::showEducationCounts);
     buttons->addStretch();
@@ -211,6 +236,21 @@ void EmployeeWindow::reload() {
     // A click on a column header sorts by it.
     table_->setSortingEnabled(true);
     if (!employees_.empty()) table_->selectRow(0);
+}
+
+void EmployeeWindow::print() {
+    // In the order shown: a header click may have sorted the grid.
+    std::vector<Employee> shown;
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        const QString number = table_->item(r, 0)->text();
+        const auto e = std::ranges::find_if(
+            employees_, [&](const Employee& x) { return qs(x.number) == number; });
+        if (e != employees_.end()) shown.push_back(*e);
+    }
+    PrintRequest request;
+    request.source = kEmployeeRegisterSource;
+    request.data = employeeRegisterTable(shown);
+    PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 
 void EmployeeWindow::showEducationCounts() {

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace chenglan {
@@ -33,6 +34,10 @@ class EmployeeDialog : public QDialog {
     bool modified() const;
     void reject() override;
 
+  protected:
+    // The read-only view: every field locked, only "返回&Esc" left.
+    void makeReadOnly();
+
   private:
     Employee typed() const;
     void show(const Employee& e);
@@ -47,6 +52,16 @@ class EmployeeDialog : public QDialog {
     QComboBox* education_;
     QComboBox* department_;
     QCheckBox* employed_;
+    QPushButton* more_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+};
+
+// "查询员工信息": one employee shown by number, nothing editable.
+class EmployeeViewDialog : public EmployeeDialog {
+    Q_OBJECT
+  public:
+    EmployeeViewDialog(UiContext& ui, Database& db, Employee employee, QWidget* parent = nullptr);
 };
 
 class EmployeeWindow : public QDialog {
@@ -58,6 +73,8 @@ class EmployeeWindow : public QDialog {
     void add();
     void modify();
     void remove();
+    // "打印预览&P": the register in the order shown, through the report engine.
+    void print();
     // "人员结构统计&R": head count per education.
     void showEducationCounts();
 

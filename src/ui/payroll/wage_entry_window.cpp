@@ -16,6 +16,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/shell/operation_log.h"
 #include "ui/ledgerdb/widget_helpers.h"
+#include "ui/payroll/employee_window.h"
 #include "ui/shell/ui_context.h"
 
 namespace chenglan::ui {
@@ -103,6 +104,10 @@ WageEntryWindow::WageEntryWindow(UiContext& ui, Database& db, const Session& ses
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                            QAbstractItemView::EditKeyPressed);
     connect(grid_, &QTableWidget::cellChanged, this, &WageEntryWindow::cellEdited);
+    // Enter or a double click on a number or name shows the employee.
+    connect(grid_, &QTableWidget::activated, this, [this](const QModelIndex& at) {
+        if (at.column() < 2) showEmployee(at.row());
+    });
 
     auto* top = new QHBoxLayout;
     top->addWidget(title_);
@@ -124,6 +129,14 @@ WageEntryWindow::WageEntryWindow(UiContext& ui, Database& db, const Session& ses
     layout->addLayout(buttons);
     resize(900, 520);
     reload();
+}
+
+void WageEntryWindow::showEmployee(int row) {
+    const QTableWidgetItem* number = grid_->item(row, 0);
+    if (!number) return;
+    const auto e = findEmployee(db_, number->text().toStdString());
+    if (!e) return;
+    EmployeeViewDialog(ui_, db_, *e, this).exec();
 }
 
 // An editor still open commits when the grid goes; the rows are gone by then.

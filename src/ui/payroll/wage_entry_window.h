@@ -57,6 +57,8 @@ class WageEntryWindow : public QDialog {
 
     void reload();
     void deleteRow();
+    // Enter or a double click on a row's number or name: "查询员工信息", read-only.
+    void showEmployee(int row);
     void filterItems();
     void recalculate();
     // The columns hidden by "项目过滤&L", by field id.

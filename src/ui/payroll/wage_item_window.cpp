@@ -128,10 +128,11 @@ WageItemWindow::WageItemWindow(UiContext& ui, Database& db, QWidget* parent)
             &WageItemWindow::modify);
     connect(addButton(this, buttons, "删除&D", false), &QPushButton::clicked, this,
             &WageItemWindow::remove);
-    connect(addButton(this, buttons, "↑", false), &QPushButton::clicked, this,
-            [this] { move(true); });
-    connect(addButton(this, buttons, "↓", false), &QPushButton::clicked, this,
-            [this] { move(false); });
+    up_ = addButton(this, buttons, "↑", false);
+    connect(up_, &QPushButton::clicked, this, [this] { move(true); });
+    down_ = addButton(this, buttons, "↓", false);
+    connect(down_, &QPushButton::clicked, this, [this] { move(false); });
+    connect(table_, &QTableWidget::currentCellChanged, this, [this] { enableMoves(); });
     buttons->addStretch();
     connect(addButton(this, buttons, "退出&Esc", false), &QPushButton::clicked, this,
             &WageItemWindow::reject);
@@ -162,6 +163,14 @@ void WageItemWindow::reload(std::optional<int> selectId) {
         if (selectId && i.id == *selectId) table_->selectRow(r);
     }
     if (!selectId && !items_.empty()) table_->selectRow(0);
+    enableMoves();
+}
+
+void WageItemWindow::enableMoves() {
+    const int row = table_->currentRow();
+    const auto count = items_.size();
+    up_->setEnabled(row >= 0 && wageItemMovable(static_cast<std::size_t>(row), count, true));
+    down_->setEnabled(row >= 0 && wageItemMovable(static_cast<std::size_t>(row), count, false));
 }
 
 std::optional<WageItem> WageItemWindow::current() const {
@@ -201,7 +210,7 @@ void WageItemWindow::move(bool up) {
     if (!item) return;
     const int row = table_->currentRow();
     const Outcome r = moveWageItem(db_, item->id, up, ui_.errorSink(this));
-    if (!r.ok) return;  // the first rows stay put, as the disabled arrows of the list
+    if (!r.ok) return;  // the arrows are disabled where the core refuses
     reload();
     table_->selectRow(up ? row - 1 : row + 1);
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace chenglan {
@@ -52,6 +53,8 @@ class WageItemWindow : public QDialog {
   public:
     WageItemWindow(UiContext& ui, Database& db, QWidget* parent = nullptr);
     QTableWidget* table() const { return table_; }
+    QPushButton* upButton() const { return up_; }
+    QPushButton* downButton() const { return down_; }
 
     void add();
     void modify();
@@ -61,11 +64,14 @@ class WageItemWindow : public QDialog {
   private:
     void reload(std::optional<int> selectId = std::nullopt);
     std::optional<WageItem> current() const;
+    void enableMoves();
 
     UiContext& ui_;
     Database& db_;
     std::vector<WageItem> items_;
     QTableWidget* table_;
+    QPushButton* up_;
+    QPushButton* down_;
 };
 
 }  // namespace chenglan::ui

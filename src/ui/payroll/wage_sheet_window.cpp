@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableView>
+#include <algorithm>
 
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/database.h"
@@ -67,6 +69,11 @@ WageSheetWindow::WageSheetWindow(UiContext& ui, Database& db, WageSheetKind kind
     connect(departments_, &QComboBox::currentIndexChanged, this, &WageSheetWindow::reload);
     setExportTitles(QString::fromUtf8(text.exportTitle), {qs(wageMonthTitle(month))});
     onPrint = [this](GridWindow&) { print(); };
+    if (kind == WageSheetKind::Summary) {
+        auto* drop = new QPushButton(QStringLiteral("删除&D"), this);
+        buttonRow()->insertWidget(1, drop);
+        connect(drop, &QPushButton::clicked, this, &WageSheetWindow::dropCurrentRow);
+    }
     reload();
 }
 
@@ -112,6 +119,13 @@ void WageSheetWindow::print() {
     PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 
+void WageSheetWindow::dropCurrentRow() {
+    const int row = view()->currentIndex().row();
+    if (row < 0 || !dropSummaryRow(summary_, static_cast<std::size_t>(row))) return;
+    setTable(tableOf(summary_, true));
+    view()->selectRow(std::min(row, static_cast<int>(summary_.rows.size()) - 1));
+}
+
 void WageSheetWindow::reload() {
     const std::string prefix = departments_->currentData().toString().toStdString();
     try {
@@ -123,7 +137,8 @@ void WageSheetWindow::reload() {
                 setTable(tableOf(paySheet(db_, month_, prefix), false));
                 break;
             case WageSheetKind::Summary:
-                setTable(tableOf(wageSummary(db_, month_, prefix), true));
+                summary_ = wageSummary(db_, month_, prefix);
+                setTable(tableOf(summary_, true));
                 break;
         }
     } catch (const DbError& e) {

@@ -22,12 +22,16 @@ class WageSheetWindow : public GridWindow {
     void reload();
     // "打印预览&P": the report engine's print window on the sheet's report key.
     void print();
+    // "删除&D" of the summary: the current department's row leaves the sheet
+    // shown and printed (until the department filter reloads it).
+    void dropCurrentRow();
 
   private:
     Database& db_;
     WageSheetKind kind_;
     WageMonth month_;
     QComboBox* departments_;
+    WageSheet summary_;
 };
 
 }  // namespace chenglan::ui

@@ -12,6 +12,7 @@
 #include "core/shell/settings.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/payroll/formula_editor.h"
+#include "ui/setup/chart_window.h"
 #include "ui/shell/ui_context.h"
 
 namespace chenglan::ui {
@@ -45,6 +46,10 @@ WageVoucherWindow::WageVoucherWindow(UiContext& ui, Database& db, const Session&
     auto* buttons = new QHBoxLayout;
     connect(addButton(this, buttons, "公式&F", false), &QPushButton::clicked, this,
             &WageVoucherWindow::editFormula);
+    connect(addButton(this, buttons, "借方科目&J", false), &QPushButton::clicked, this,
+            [this] { pickAccount(true); });
+    connect(addButton(this, buttons, "贷方科目&K", false), &QPushButton::clicked, this,
+            [this] { pickAccount(false); });
     buttons->addStretch();
     connect(addButton(this, buttons, "制作凭证&C", false), &QPushButton::clicked, this,
             &WageVoucherWindow::makeVoucher);
@@ -169,6 +174,22 @@ void WageVoucherWindow::editFormula() {
     FormulaEditor editor(ui_, namesInUse(loadWageItems(db_)), cell ? cell->text() : QString(),
                          this);
     if (editor.exec() == QDialog::Accepted && cell) cell->setText(editor.formula());
+}
+
+void WageVoucherWindow::pickAccount(bool debit) {
+    const int r = grid_->currentRow();
+    if (r < 0) return;
+    const int column = debit ? Debit : Credit;
+    ChartWindow chart(ui_, db_, session_, this);
+    chart.setMode(ChartWindow::PickDetail);
+    chart.exec();
+    activateWindow();
+    grid_->setFocus();
+    if (chart.pickedCode().isEmpty()) return;  // nothing picked: the line stays
+    QTableWidgetItem* cell = grid_->item(r, column);
+    if (!cell) grid_->setItem(r, column, cell = new QTableWidgetItem);
+    cell->setText(chart.pickedCode());
+    grid_->setCurrentCell(r, column);
 }
 
 void WageVoucherWindow::done(int result) {

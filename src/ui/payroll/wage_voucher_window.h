@@ -35,6 +35,9 @@ class WageVoucherWindow : public QDialog {
     void removeLine();
     // "公式" of the current line through the formula editor.
     void editFormula();
+    // "借方科目&J" / "贷方科目&K": the chart of accounts as a chooser of a
+    // detail account for the current line.
+    void pickAccount(bool debit);
     bool modified() const;
     void done(int result) override;
 

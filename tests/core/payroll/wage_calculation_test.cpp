@@ -157,6 +157,15 @@ TEST_F(WageCalculationTest, PaySheetAndSummaryAddUpByDepartment) {
     EXPECT_EQ(summary.rows[4].name, kTotalRow);
     EXPECT_EQ(summary.rows[4].amounts[0], Money::parseOrThrow("7000"));
 
+    // "删除&D" takes a department out of the printed summary, never the total.
+    WageSheet trimmed = summary;
+    EXPECT_FALSE(dropSummaryRow(trimmed, 4));
+    EXPECT_FALSE(dropSummaryRow(trimmed, 9));
+    ASSERT_TRUE(dropSummaryRow(trimmed, 0));
+    ASSERT_EQ(trimmed.rows.size(), 4u);
+    EXPECT_EQ(trimmed.rows[0].number, summary.rows[1].number);
+    EXPECT_EQ(trimmed.rows[3].amounts[0], Money::parseOrThrow("7000"));
+
     const auto blocks = payslipBlocks(payslips(db(), kMarch), kMarch);
     ASSERT_EQ(blocks.size(), 12u);  // four lines a slip
     EXPECT_EQ(blocks[0][0], "工资月份：2026年3月");

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "core/auxiliary/aux_ledger.h"
 #include "core/assets/asset_tables.h"
+#include "core/auxiliary/aux_ledger.h"
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
@@ -22,6 +22,7 @@
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/report_store.h"
 #include "core/ledgerdb/voucher_form_layout.h"
+#include "core/payroll/employee_register.h"
 #include "core/setup/chart_list.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/log_table.h"
@@ -153,6 +154,11 @@ TEST_F(PrintSourcesTest, DefaultLayoutFieldsAreColumnsOfTheWindowsResultSet) {
         resultSets[source] = [depreciation] { return depreciationQueryTable(depreciation); };
     resultSets["gdzc_kp1"] = [card] { return cardPrintTable(card); };
     resultSets["gdzc_gzlcx"] = [] { return workloadQueryTable({{1, "0001", "车", 100, 5, 5}}); };
+    resultSets["gz_ygzd"] = [] {
+        Employee e;
+        e.number = "0001";
+        return employeeRegisterTable({e});
+    };
     storeVoucher();
     for (const PrintSource& source : printSources()) {
         SCOPED_TRACE(source.name);
