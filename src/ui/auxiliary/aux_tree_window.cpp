@@ -15,6 +15,7 @@
 #include "core/auxiliary/dictionary_transfer.h"
 #include "core/ledgerdb/database.h"
 #include "ui/auxiliary/aux_tree_editor.h"
+#include "ui/ledgerdb/transfer_file.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 namespace chenglan::ui {
@@ -23,20 +24,6 @@ namespace {
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::filesystem::path pathOf(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title) {
-    QFileDialog dialog(parent, title);
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("xls"));
-    dialog.setNameFilters({QStringLiteral("编码文件 (*.xls)"), QStringLiteral("所有文件 (*)")});
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace
@@ -80,10 +67,12 @@ AuxTreeWindow::AuxTreeWindow(UiContext& ui, Database& db, Dimension dimension, Q
     resize(560, 480);
 
     chooseExportFile = [](QWidget* p) {
-        return chooseFile(p, QFileDialog::AcceptSave, QStringLiteral("导出"));
+        return chooseTransferFile(p, QFileDialog::AcceptSave, QStringLiteral("导出"),
+                                  QStringLiteral("编码文件 (*.xls)"));
     };
     chooseImportFile = [](QWidget* p) {
-        return chooseFile(p, QFileDialog::AcceptOpen, QStringLiteral("导入"));
+        return chooseTransferFile(p, QFileDialog::AcceptOpen, QStringLiteral("导入"),
+                                  QStringLiteral("编码文件 (*.xls)"));
     };
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, &AuxTreeWindow::modify);
     reload();
@@ -203,7 +192,7 @@ void AuxTreeWindow::remove() {
 void AuxTreeWindow::exportFile() {
     const QString file = chooseExportFile ? chooseExportFile(this) : QString();
     if (file.isEmpty()) return;
-    showOutcome(exportDictionary(db_, dimension_, pathOf(file), ui_.errorSink(this)));
+    showOutcome(exportDictionary(db_, dimension_, localPath(file), ui_.errorSink(this)));
 }
 
 void AuxTreeWindow::importFile() {
@@ -211,7 +200,7 @@ void AuxTreeWindow::importFile() {
         const ImportFileChooser pick = [this]() -> std::optional<std::filesystem::path> {
             const QString chosen = chooseImportFile ? chooseImportFile(this) : QString();
             if (chosen.isEmpty()) return std::nullopt;
-            return pathOf(chosen);
+            return localPath(chosen);
         };
         const Outcome r =
             importDictionary(db_, dimension_, ui_.boxes.asker(this), pick, ui_.errorSink(this));

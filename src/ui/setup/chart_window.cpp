@@ -1,5 +1,6 @@
 #include "ui/setup/chart_window.h"
 
+#include "ui/ledgerdb/transfer_file.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 #include <QFile>
@@ -31,21 +32,6 @@ QString qs(const std::string& text) {
 
 std::string ss(const QString& text) {
     return text.toStdString();
-}
-
-std::filesystem::path pathOf(const QString& file) {
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
-
-QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title) {
-    QFileDialog dialog(parent, title);
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("xls"));
-    dialog.setNameFilters(
-        {QStringLiteral("科目字典 (*.xls *.txt)"), QStringLiteral("所有文件 (*)")});
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace
@@ -100,10 +86,12 @@ ChartWindow::ChartWindow(UiContext& ui, Database& db, const Session& session, QW
     resize(660, 560);
 
     chooseExportFile = [](QWidget* p) {
-        return chooseFile(p, QFileDialog::AcceptSave, QStringLiteral("导出科目字典"));
+        return chooseTransferFile(p, QFileDialog::AcceptSave, QStringLiteral("导出科目字典"),
+                                  QStringLiteral("科目字典 (*.xls *.txt)"));
     };
     chooseImportFile = [](QWidget* p) {
-        return chooseFile(p, QFileDialog::AcceptOpen, QStringLiteral("导入科目字典"));
+        return chooseTransferFile(p, QFileDialog::AcceptOpen, QStringLiteral("导入科目字典"),
+                                  QStringLiteral("科目字典 (*.xls *.txt)"));
     };
     connect(tabs_, &QTabBar::currentChanged, this, [this] { reload(); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, &ChartWindow::activateCurrent);
@@ -309,7 +297,7 @@ void ChartWindow::exportFile() {
     const QString file = chooseExportFile ? chooseExportFile(this) : QString();
     if (file.isEmpty()) return;
     try {
-        showOutcome(exportChart(db_, pathOf(file), ui_.errorSink(this)));
+        showOutcome(exportChart(db_, localPath(file), ui_.errorSink(this)));
     } catch (const std::exception& e) {
         report("Tzw_kmzd.ExportClick--", e);
     }
@@ -325,7 +313,7 @@ void ChartWindow::importFile() {
             if (!ui_.boxes.question(this, qs(q.text), qs(q.caption), q.defaultYes)) return false;
             const QString chosen = chooseImportFile ? chooseImportFile(this) : QString();
             if (chosen.isEmpty()) return false;
-            file = pathOf(chosen);
+            file = localPath(chosen);
             return true;
         };
         ChartScope s = scope();
