@@ -10,10 +10,6 @@
 namespace chenglan {
 namespace {
 
-bool withinRange(Money m) {
-    return m.cents() <= kMaxOpeningCents && m.cents() >= -kMaxOpeningCents;
-}
-
 bool carries(const AccountLookup& a, Dimension dimension) {
     switch (dimension) {
         case Dimension::Department:
@@ -66,7 +62,7 @@ AuxOpeningRow* AuxOpeningSplit::find(std::string_view code) {
 Outcome AuxOpeningSplit::setBalance(std::string_view code, Money balance) {
     AuxOpeningRow* row = code.empty() ? nullptr : find(code);
     if (!row) return Outcome::failure(kMsgAuxCodeNotOffered);
-    if (!withinRange(balance)) return Outcome::failure(kMsgAmountTooLarge);
+    if (!openingWithinRange(balance)) return Outcome::failure(kMsgAmountTooLarge);
     row->balance = balance;
     return Outcome::success();
 }
@@ -127,7 +123,7 @@ Outcome readAuxAmount(std::string_view text, Money& amount) {
     if (Money::hasMoreThanCents(text)) return Outcome::failure(kMsgAuxAmountDecimals);
     const auto parsed = Money::parseExact(text);
     if (!parsed) return Outcome::failure(kMsgAuxAmountInvalid);
-    if (!withinRange(*parsed)) return Outcome::failure(kMsgAmountTooLarge);
+    if (!openingWithinRange(*parsed)) return Outcome::failure(kMsgAmountTooLarge);
     amount = *parsed;
     return Outcome::success();
 }
@@ -145,9 +141,9 @@ Outcome saveAuxOpening(Database& db, const AccountSetInfo& info, const AuxOpenin
     Money total;
     for (const AuxOpeningRow& r : split.rows) {
         if (r.code.empty()) continue;
-        if (!withinRange(r.balance)) return Outcome::failure(kMsgAmountTooLarge);
+        if (!openingWithinRange(r.balance)) return Outcome::failure(kMsgAmountTooLarge);
         total += r.balance;
-        if (!withinRange(total)) return Outcome::failure(kMsgAmountTooLarge);
+        if (!openingWithinRange(total)) return Outcome::failure(kMsgAmountTooLarge);
     }
     Transaction tx(db);
     writeRows(db, split);

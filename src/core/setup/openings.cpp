@@ -19,10 +19,6 @@ std::string auxiliaryText(const Statement& st) {
     return text;
 }
 
-bool withinRange(Money m) {
-    return m.cents() <= kMaxOpeningCents && m.cents() >= -kMaxOpeningCents;
-}
-
 }  // namespace
 
 double openingQuantity(std::string_view yl3) {
@@ -143,7 +139,7 @@ Outcome OpeningSet::setAmounts(std::string_view code, Money ncye, Money ljjf, Mo
     OpeningRecord& r = records_[*index];
     if (!rights().accumulated && (ljjf != r.ljjf || ljdf != r.ljdf))
         return Outcome::failure(kMsgAccumulatedReadOnly);
-    if (!withinRange(ncye) || !withinRange(ljjf) || !withinRange(ljdf))
+    if (!openingWithinRange(ncye) || !openingWithinRange(ljjf) || !openingWithinRange(ljdf))
         return Outcome::failure(kMsgAmountTooLarge);
     if (ncye == r.ncye && ljjf == r.ljjf && ljdf == r.ljdf) return Outcome::success();
     // An overflow must not leave half a chain updated.
@@ -170,7 +166,7 @@ Outcome OpeningSet::setForeign(std::string_view code, Money wbncye, Money wbljjf
     if (!r.foreign) return Outcome::failure(kMsgNotForeign);
     if (wbncye.isNegative() || wbljjf.isNegative() || wbljdf.isNegative())
         return Outcome::failure(kMsgForeignNegative);
-    if (!withinRange(wbncye) || !withinRange(wbljjf) || !withinRange(wbljdf))
+    if (!openingWithinRange(wbncye) || !openingWithinRange(wbljjf) || !openingWithinRange(wbljdf))
         return Outcome::failure(kMsgAmountTooLarge);
     if (wbncye == r.wbncye && wbljjf == r.wbljjf && wbljdf == r.wbljdf) return Outcome::success();
     const Money opening = openingBalance(r.direction, wbncye, wbljjf, wbljdf);
@@ -188,7 +184,7 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
     if (Outcome ok = editable(*index, true); !ok.ok) return ok;
     OpeningRecord& r = records_[*index];
     if (!r.quantityAccount) return Outcome::failure(kMsgNotQuantity);
-    if (!withinRange(amount)) return Outcome::failure(kMsgAmountTooLarge);
+    if (!openingWithinRange(amount)) return Outcome::failure(kMsgAmountTooLarge);
     if (!(quantity > -kOpeningQuantityLimit && quantity < kOpeningQuantityLimit))
         return Outcome::failure(kMsgQuantityOutOfRange);
     if (amount == r.ncye && amount == r.opening && quantity == r.quantity)

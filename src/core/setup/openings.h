@@ -44,6 +44,9 @@ inline constexpr const char* kMsgForeignNegative = "外币期初金额不能为�
 inline constexpr const char* kMsgQuantityOutOfRange = "数量的整数部分最多12位!";
 // 13 integer digits keep every figure and its roll-up far from the limits of Money.
 inline constexpr std::int64_t kMaxOpeningCents = 9'999'999'999'999'99;
+inline bool openingWithinRange(Money m) {
+    return m.cents() <= kMaxOpeningCents && m.cents() >= -kMaxOpeningCents;
+}
 // Quantities stay below this (12 integer digits).
 inline constexpr double kOpeningQuantityLimit = 1e12;
 
