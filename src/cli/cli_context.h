@@ -62,7 +62,7 @@ LoggedIn openAndLogin(Context& ctx);
 // Context::menuCommand); nullopt for a command no window stands for.
 std::optional<std::string> menuCommandOf(const Args& args);
 // Refuses with "您没有使用授权！  " when the operator's rights do not cover the command.
-void requireCommand(const Session& session, std::string_view command);
+void requireCommand(const Session& session, std::string_view command, const ErrorSink& errorLog);
 // Usage error for options outside `known` and the options every set command takes.
 void rejectUnknownInSet(const Args& args, std::set<std::string> known);
 

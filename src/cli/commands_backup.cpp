@@ -33,7 +33,7 @@ int backup(Context& ctx) {
     const auto& words = ctx.args.positional();
     requireWords(words, 1, 2, "backup takes at most one file name");
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, "数据备份");
+    requireCommand(li.session, "数据备份", ctx.errorSink(li.set.entry.name));
     const std::filesystem::path target =
         words.size() > 1
             ? std::filesystem::path(words[1])
@@ -49,7 +49,7 @@ int restore(Context& ctx) {
     const auto& words = ctx.args.positional();
     requireWords(words, 2, 2, "restore needs the backup file");
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, "数据恢复");
+    requireCommand(li.session, "数据恢复", ctx.errorSink(li.set.entry.name));
     // Replacing the account set is not done on a default answer.
     if (!ctx.asker()(Question{kMsgConfirmRestore, "操作确认", false})) return 1;
     const RestoreResult result = restoreAccountSet(li.set.db, scopeOf(ctx, li), words[1]);

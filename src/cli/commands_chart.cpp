@@ -129,7 +129,7 @@ struct Opened {
 
 Opened openChart(Context& ctx) {
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     return Opened(ctx, std::move(li));
 }
 

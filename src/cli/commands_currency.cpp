@@ -46,7 +46,7 @@ void noExtraWords(const Context& ctx) {
 
 LoggedIn openAllowed(Context& ctx) {
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     return li;
 }
 

@@ -2,18 +2,22 @@
 
 #include "cli/cli_context.h"
 #include "core/shell/key_change.h"
+#include "core/shell/key_change_admin.h"
 
 namespace chenglan::cli {
 namespace {
 
 std::string keyHelp() {
     return "Usage:\n"
-           "  chenglan-cli key change [--new-key PASSPHRASE] [--yes|--no]\n"
+           "  chenglan-cli key change [--new-key PASSPHRASE] [--password P] [--yes|--no]\n"
            "Re-encrypts every account set (data/*.db), the template data/test2.db, the\n"
            "data/*.old files and the automatic backups data/Bak/*.bak with a new pass\n"
            "phrase and stores it as [Database] Key in Config.ini (readable by its owner\n"
            "only). Without --new-key the pass phrase is asked twice on the terminal.\n"
            "At least 8 characters. Close the program on every window first.\n"
+           "The change needs the administrator's password of every account set: --password\n"
+           "(or $CHENGLAN_PASSWORD) when it is the same for all, otherwise each is asked on\n"
+           "the terminal.\n"
            "--new-key shows in the process list of the machine; the prompt does not.\n"
            "A change that is stopped part-way is completed when the program next starts;\n"
            "until then every file opens with the old or the new key.\n"
@@ -31,6 +35,16 @@ std::string newPassphrase(Context& ctx) {
     return *first;
 }
 
+// One password for every set from --password or the environment, or one
+// asked per set on the terminal.
+AdministratorPassword administratorPasswords(Context& ctx) {
+    if (ctx.args.option("password") || std::getenv("CHENGLAN_PASSWORD") || !ctx.terminal.readSecret)
+        return [password = ctx.password()](const std::string&) { return password; };
+    return [&ctx](const std::string& set) {
+        return ctx.terminal.readSecret("帐套 " + set + " 的系统管理员密码: ");
+    };
+}
+
 }  // namespace
 
 int keyCommand(Context& ctx) {
@@ -39,9 +53,10 @@ int keyCommand(Context& ctx) {
         ctx.out << keyHelp();
         return 0;
     }
-    auto extra = ctx.args.unknown({"home", "format", "help", "yes", "no", "new-key"});
+    auto extra = ctx.args.unknown({"home", "format", "help", "yes", "no", "new-key", "password"});
     if (!extra.empty()) throw UsageError("unknown option " + extra.front());
     if (words.size() != 2 || words[1] != "change") throw UsageError("key takes: change");
+    ctx.check(checkKeyChangeAdministrators(ctx.home, administratorPasswords(ctx)));
     const std::string passphrase = newPassphrase(ctx);
     const std::string refusal = checkNewPassphrase(passphrase, "");
     if (!refusal.empty()) throw CommandFailed(refusal);

@@ -59,7 +59,7 @@ std::optional<Money> amountOption(const Context& ctx, const std::string& name) {
 // Checks the right and the year and loads the year's openings. The set
 // keeps a pointer to the logged-in database, which must stay where it is.
 OpeningSet openYear(Context& ctx, LoggedIn& li) {
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     const AccountSetInfo& info = li.session.info;
     const int year = ctx.args.intOption("year").value_or(info.currentYear);
     ctx.check(checkOpeningYear(info, year));

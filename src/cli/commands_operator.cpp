@@ -82,7 +82,7 @@ std::string targetName(const Context& ctx, const std::string& sub) {
 int list(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"out"});
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     TextTable t{{{"id", true, CellKind::Integer}, {"name"}, {"has_password"}, {"rights"}}, {}};
     for (const auto& r : listOperatorRecords(li.set.db))
         t.rows.push_back(
@@ -98,7 +98,7 @@ int add(Context& ctx) {
     checkPasswordOption(password);
     const auto rights = parseRights(ctx, {});
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     DraftResult d = newOperatorDraft(li.set.db);
     ctx.check(d.outcome);
     d.draft->name = name;
@@ -117,7 +117,7 @@ int setRights(Context& ctx) {
     const auto password = ctx.args.option("new-password");
     checkPasswordOption(password);
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     DraftResult d = editOperatorDraft(li.set.db, targetId(li.set.db, name));
     ctx.check(d.outcome);
     d.draft->flags = *parseRights(ctx, d.draft->flags);
@@ -142,7 +142,7 @@ int removeOrClear(Context& ctx, const std::string& sub) {
     rejectUnknownInSet(ctx.args, {});
     const std::string name = targetName(ctx, sub);
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     const int id = targetId(li.set.db, name);
     checkAnswered(ctx, sub == "delete" ? deleteOperator(li.set.db, id, ctx.asker())
                                        : clearOperatorPassword(li.set.db, id, ctx.asker()));

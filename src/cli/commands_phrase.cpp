@@ -37,7 +37,7 @@ std::int64_t idWord(const Context& ctx, const std::string& sub) {
 
 LoggedIn openAllowed(Context& ctx) {
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kAllowedCommand);
+    requireCommand(li.session, kAllowedCommand, ctx.errorSink(li.set.entry.name));
     return li;
 }
 

@@ -100,7 +100,7 @@ int voucherQueryCommand(Context& ctx) {
     const QueryFlags flags = readFlags(ctx);
 
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, kQueryCommand);
+    requireCommand(li.session, kQueryCommand, ctx.errorSink(li.set.entry.name));
     Database& db = li.set.db;
     VoucherQueryConditions c = flags.rest;
     const VoucherQueryConditions month =

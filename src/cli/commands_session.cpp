@@ -9,7 +9,6 @@
 #include "core/ledgerdb/print_sources.h"
 #include "core/setup/chart.h"
 #include "core/setup/chart_list.h"
-#include "core/shell/command_catalog.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/rights.h"
@@ -41,17 +40,13 @@ LoggedIn openAndLogin(Context& ctx) {
     ctx.check(r.outcome);
     // Fails closed: a command missing from the table below is refused.
     if (!ctx.menuCommand) throw CommandFailed(kMsgNoRight);
-    if (!ctx.menuCommand->empty()) requireCommand(*r.session, *ctx.menuCommand);
+    if (!ctx.menuCommand->empty())
+        requireCommand(*r.session, *ctx.menuCommand, ctx.errorSink(set.entry.name));
     return {std::move(set), std::move(*r.session)};
 }
 
-void requireCommand(const Session& session, std::string_view command) {
-    // A misspelt command would pass commandAllowed as one no right controls.
-    bool known = false;
-    for (const auto& menu : mainMenu())
-        for (std::string_view c : menu.commands) known = known || c == command;
-    if (!known) throw std::logic_error("not a main-menu command: " + std::string(command));
-    if (!commandAllowed(session.rights, command)) throw CommandFailed(kMsgNoRight);
+void requireCommand(const Session& session, std::string_view command, const ErrorSink& errorLog) {
+    if (!commandAllowed(session.rights, command, errorLog)) throw CommandFailed(kMsgNoRight);
 }
 
 namespace {
@@ -135,14 +130,11 @@ std::optional<std::string> auxMenuCommand(const Args& args) {
     const auto d = static_cast<std::size_t>(*dimension);
     if (sub == "opening") return "科目年初数据";
     if (sub != "ledger") return std::string(kDictionaries[d]);
-    // The menu spells the partner and statistics ledgers 总账, the others 总帐.
-    const bool newSpelling =
-        *dimension == Dimension::Partner || *dimension == Dimension::Statistics;
     const bool byAccount = args.option("by").value_or("code") == "account";
     const bool detail = args.option("kind").value_or("general") == "detail";
     std::string caption(kLedgerPrefixes[d]);
     if (byAccount) caption += "科目";
-    caption += detail ? "明细" : (newSpelling ? "总账" : "总帐");
+    caption += detail ? "明细" : "总帐";
     return caption;
 }
 

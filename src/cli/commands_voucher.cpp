@@ -88,7 +88,7 @@ struct Open {
 // Logs in, checks the menu command's right and, for entry, that the month is open.
 std::unique_ptr<Open> openFor(Context& ctx, const char* command) {
     LoggedIn li = openAndLogin(ctx);
-    requireCommand(li.session, command);
+    requireCommand(li.session, command, ctx.errorSink(li.set.entry.name));
     if (std::string_view(command) == kEntryCommand)
         if (auto refusal = voucherEntryRefusal(li.set.db, li.session))
             throw CommandFailed(*refusal);

@@ -172,8 +172,11 @@ TEST_F(BackupCliTest, KeyChangeTakesTheNewKeyFromTheOptionOrTheTerminal) {
         SCOPED_TRACE(c.err);
         std::size_t asked = 0;
         Terminal t;
+        // The administrator of X001 has no password.
         if (!c.typed.empty())
-            t.readSecret = [&](const std::string&) { return c.typed.at(asked++); };
+            t.readSecret = [&](const std::string& prompt) {
+                return contains(prompt, "系统管理员") ? "" : c.typed.at(asked++);
+            };
         auto r = run(c.args, t);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_TRUE(contains(r.err, c.err)) << r.err;
@@ -189,12 +192,45 @@ TEST_F(BackupCliTest, KeyChangeTakesTheNewKeyFromTheOptionOrTheTerminal) {
                  DbError);
 
     Terminal t;
-    t.readSecret = [&](const std::string&) { return std::optional<std::string>(key2); };
+    t.readSecret = [&](const std::string& prompt) {
+        return std::optional<std::string>(contains(prompt, "系统管理员") ? "" : key2);
+    };
     t.askYesNo = [](const std::string&, bool) { return std::optional<bool>(true); };
     auto byTerminal = run({"key", "change"}, t);
     ASSERT_EQ(byTerminal.code, 0) << byTerminal.err;
     EXPECT_EQ(inSet({"login"}).code, 0);
     Database::open(home_ / "data/X001.db", DbKey::fromPassphrase(key2));
+}
+
+TEST_F(BackupCliTest, KeyChangeNeedsTheAdministratorOfEverySet) {
+    ASSERT_EQ(createSet("B", 2026, 1).code, 0);
+    const auto passwd = run({"--set", "X002", "--user", "管理员", "--date", "2026-01-05",
+                             "operator", "passwd", "--old", "", "--new", "b-adm"});
+    ASSERT_EQ(passwd.code, 0) << passwd.err;
+    const std::string key = "a key of our own";
+    auto stillOld = [&] {
+        Database::open(home_ / "data/X001.db", DbKey::fromPassphrase(kDefaultDatabaseKey));
+        Database::open(home_ / "data/X002.db", DbKey::fromPassphrase(kDefaultDatabaseKey));
+    };
+    // One password for all fits only one of the two sets.
+    for (const char* password : {"", "b-adm", "wrong"}) {
+        auto r = run({"key", "change", "--new-key", key, "--password", password, "--yes"});
+        EXPECT_EQ(r.code, 1) << password;
+        EXPECT_TRUE(contains(r.err, "系统管理员密码不对,不能更改密钥: 帐套 X00")) << r.err;
+        stillOld();
+    }
+    // On the terminal each set's administrator is asked in turn.
+    std::vector<std::string> prompts;
+    Terminal t;
+    t.readSecret = [&](const std::string& prompt) {
+        prompts.push_back(prompt);
+        return std::optional<std::string>(contains(prompt, "X002") ? "b-adm" : "");
+    };
+    auto r = run({"key", "change", "--new-key", key, "--yes"}, t);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(prompts, (std::vector<std::string>{"帐套 X001 A 的系统管理员密码: ",
+                                                 "帐套 X002 B 的系统管理员密码: "}));
+    Database::open(home_ / "data/X002.db", DbKey::fromPassphrase(key));
 }
 
 TEST_F(BackupCliTest, AnInterruptedKeyChangeIsCompletedByTheNextCommand) {

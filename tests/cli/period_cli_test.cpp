@@ -48,6 +48,13 @@ TEST_F(PeriodCli, CloseAnswersItsQuestionsOnlyFromYesOrNo) {
     r = admin({"period", "close", "--yes"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "本月凭证没有全部登帐。\n");
+
+    // A month of a year never opened stays open and the set stays in April.
+    date_ = "2027-06-30";
+    r = admin({"period", "close", "--yes"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.err, "帐套的当前会计期间是2026-04,登录期间是2027-06")) << r.err;
+    EXPECT_EQ(admin({"period", "list"}).out, "period,status\n2026-04,未结账\n2026-03,已结账\n");
 }
 
 TEST_F(PeriodCli, ReopenNeedsYesAndReopensTheMonthBefore) {

@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/args.h"
+#include "cli/cli_context.h"
 #include "cli/cli_fixture.h"
+#include "core/ledgerdb/print_sources.h"
+#include "core/shell/error_log.h"
+#include "core/shell/rights.h"
 
 namespace chenglan::cli {
 namespace {
@@ -107,6 +112,109 @@ TEST_F(RightsCli, TheRightOfTheWindowOpensItsCommands) {
     EXPECT_EQ(asNoRights({"layout", "list", "--source", "sjlog"}).code, 0);
     EXPECT_EQ(asNoRights({"layout", "list", "--source", "kmzddy"}).code, 1);
     EXPECT_EQ(asNoRights({"chart", "list"}).code, 1);
+}
+
+TEST_F(RightsCli, EveryAuxiliaryLedgerNeedsTheAuxiliaryRight) {
+    for (const char* dim : {"dept", "project", "partner", "stat"})
+        for (const char* by : {"code", "account"})
+            for (const char* kind : {"general", "detail"}) {
+                const auto r = asNoRights(
+                    {"aux", "ledger", "--dim", dim, "--by", by, "--kind", kind, "--year", "2026"});
+                EXPECT_EQ(r.code, 1) << dim << " " << by << " " << kind << ": " << r.out;
+                EXPECT_TRUE(contains(r.err, "您没有使用授权！"))
+                    << dim << " " << by << ": " << r.err;
+            }
+    ASSERT_EQ(admin({"operator", "set-rights", "无权", "--rights", "6", "--yes"}).code, 0);
+    for (const char* dim : {"partner", "stat"})
+        EXPECT_EQ(asNoRights({"aux", "ledger", "--dim", dim, "--year", "2026"}).code, 0) << dim;
+}
+
+// Every command inside a set names a window the rights table knows, or none
+// when no right controls it; a name the table does not know would be refused.
+TEST(CliRights, EveryCommandMapsToAKnownRight) {
+    std::vector<std::vector<std::string>> commands = {
+        {"login"},
+        {"compact"},
+        {"verify"},
+        {"backup", "f"},
+        {"restore", "f"},
+        {"carry-forward"},
+        {"carry-forward", "pairs", "list"},
+        {"cashflow", "code", "list"},
+        {"cashflow", "pending"},
+        {"cashflow", "split"},
+        {"cashflow", "show"},
+        {"cashflow", "value"},
+        {"statement", "list"},
+        {"statement", "fill"},
+        {"formula", "check"},
+        {"settings", "show"},
+        {"set", "info"},
+        {"set", "options"},
+        {"set", "relength"},
+        {"asset", "query", "depreciation", "--by", "category"},
+        {"asset", "query", "depreciation", "--by", "department"},
+        {"asset", "query", "by-department"},
+        {"asset", "query", "by-category"},
+        {"asset", "query", "workload"},
+        {"payroll", "sheet", "--kind", "slip"},
+        {"payroll", "sheet", "--kind", "pay"},
+        {"payroll", "sheet", "--kind", "summary"},
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> subcommands = {
+        {"voucher",
+         {"add", "update", "delete", "copy", "show", "list", "next-number", "import", "export",
+          "print", "review", "unreview", "post", "unpost", "query", "renumber"}},
+        {"chart", {"list", "add", "update", "delete", "split", "export", "import"}},
+        {"log", {"list", "filter", "delete"}},
+        {"opening", {"list", "set", "import", "start", "unstart"}},
+        {"currency", {"list", "add", "update", "delete"}},
+        {"operator", {"list", "add", "set-rights", "passwd", "clear-password", "delete"}},
+        {"phrase", {"list", "add", "update", "delete"}},
+        {"asset",
+         {"category", "method", "condition", "card", "decrease", "workload", "depreciate",
+          "undepreciate", "voucher"}},
+        {"book",
+         {"journal", "detail", "general", "balance", "multicolumn", "summary", "trial", "taccount",
+          "quantity"}},
+        {"period", {"list", "close", "reopen"}},
+        {"payroll", {"employee", "item", "data", "calc", "allocation", "voucher"}},
+    };
+    for (const auto& [command, subs] : subcommands)
+        for (const auto& sub : subs) commands.push_back({command, sub});
+    for (const char* dim : {"dept", "project", "partner", "stat"}) {
+        for (const char* sub : {"list", "add", "update", "delete", "export", "import", "opening"})
+            commands.push_back({"aux", sub, "--dim", dim});
+        for (const char* by : {"code", "account"})
+            for (const char* kind : {"general", "detail"})
+                commands.push_back({"aux", "ledger", "--dim", dim, "--by", by, "--kind", kind});
+    }
+    for (const auto& source : printSources())
+        commands.push_back({"layout", "list", "--source", source.name});
+
+    const std::set<std::string> valueOptions = {"dim", "by", "kind", "source"};
+    for (const auto& words : commands) {
+        std::string shown;
+        for (const auto& w : words) shown += w + " ";
+        const auto menuCommand = menuCommandOf(Args(words, valueOptions));
+        ASSERT_TRUE(menuCommand.has_value()) << shown;
+        if (menuCommand->empty()) continue;  // no right controls it
+        EXPECT_TRUE(isKnownCommand(*menuCommand)) << shown << *menuCommand;
+    }
+}
+
+TEST_F(RightsCli, ARefusalOfAnUnknownWindowIsLogged) {
+    // The check itself, as every command reaches it after login.
+    ErrorLog log(home_);
+    Rights all;
+    all.fill(true);
+    Session session;
+    session.rights = all;
+    EXPECT_THROW(requireCommand(session, "往来单位总帐本",
+                                [&](const std::string& t) { log.append("A", t); }),
+                 CommandFailed);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(contains(log.entries()[0].second, "往来单位总帐本"));
 }
 
 }  // namespace

@@ -121,10 +121,21 @@ ClosingResult closeYear(ClosingContext& ctx, const ClosingBalances& balances) {
     return r;
 }
 
+// Only the set's own current month moves forward or back: closing any other
+// would skip months or a year-end, and they could never be closed again.
+std::optional<std::string> notCurrentPeriod(const ClosingContext& ctx) {
+    Statement st = ctx.db.prepare("SELECT kjnf, kjyf FROM ztxx");
+    if (!st.step()) return std::nullopt;
+    const int year = st.integer(0), month = st.integer(1);
+    if (year == ctx.year && month == ctx.month) return std::nullopt;
+    return notCurrentPeriodMessage(year, month, ctx.year, ctx.month);
+}
+
 ClosingResult checkAndClose(ClosingContext& ctx, const Asker& ask) {
     Database& db = ctx.db;
     const int y = ctx.year, m = ctx.month;
     if (isMonthClosed(db, y, m, ctx.onError)) return refused(kMsgAlreadyClosed);
+    if (auto refusal = notCurrentPeriod(ctx)) return refused(*refusal);
     if (!hasLines(db, y, m) && !ask(Question{kAskEmptyMonth, "操作确认", true})) return cancelled();
     if (auto open = earlierOpenPeriod(db, y, m))
         if (!ask(Question{earlierOpenQuestion(open->first, open->second), "操作确认", true}))
@@ -150,6 +161,13 @@ ClosingResult checkAndClose(ClosingContext& ctx, const Asker& ask) {
 std::string earlierOpenQuestion(const std::string& year, const std::string& month) {
     return "此月份之前还有未结账期间!\r未结账月份:" + year + "-" + month +
            "\r如果继续月结,可能会出现问题!\r是否继续进行月结操作?";
+}
+
+std::string notCurrentPeriodMessage(int currentYear, int currentMonth, int year, int month) {
+    return fmt::format(
+        "帐套的当前会计期间是{}-{:02d},登录期间是{}-{:02d}。\r月结和反结帐只能在当前会计期间进行,"
+        "请以当前期间的日期登录。",
+        currentYear, currentMonth, year, month);
 }
 
 std::string numberGapMessage(int lastBeforeGap) {
@@ -193,6 +211,7 @@ ClosingResult reopenMonth(ClosingContext& ctx) {
     const auto [py, pm] = monthToReopen(y, m);
     try {
         if (!isMonthClosed(db, py, pm, ctx.onError)) return refused(kMsgReopenNotClosed, true);
+        if (auto refusal = notCurrentPeriod(ctx)) return refused(*refusal, true);
         if (y == ctx.startYear && m == ctx.startMonth) return refused(kMsgReopenBeforeStart, true);
         // From January the whole new year's figures go: a posted line in any
         // of its months would be lost with them.

@@ -38,6 +38,8 @@ inline constexpr const char* kMsgReopenNotClosed = "此期间还未做月结,无
 inline constexpr const char* kMsgReopenBeforeStart = "不能恢复到开帐前的期间。    ";
 inline constexpr const char* kMsgReopenedYear = "反结帐成功！    ";
 inline constexpr const char* kMsgReopenedMonth = "反结帐成功！   ";
+// Closing or reopening from a session in another month than the set's.
+std::string notCurrentPeriodMessage(int currentYear, int currentMonth, int year, int month);
 inline constexpr const char* kMsgReopenFailed = "反结帐失败！    ";
 inline constexpr const char* kReopenErrorTag = "Tfymjz.BitBtn2Click--";
 

@@ -42,23 +42,49 @@ const std::array<RightDef, kRightCount>& rightDefinitions() {
 }
 
 const std::vector<std::string_view>& unrestrictedCommands() {
-    static const std::vector<std::string_view> commands = {
-        "科目数量查询", "修改密码", "帐套信息", "更换操作员", "更换帐套",
-        "系统设置",     "数据库瘦身", "帮助手册", "关于"};
+    static const std::vector<std::string_view> commands = {"科目数量查询", "修改密码", "帐套信息",
+                                                           "更换操作员",   "更换帐套", "系统设置",
+                                                           "数据库瘦身",   "帮助手册", "关于"};
     return commands;
 }
 
-bool commandAllowed(const Rights& rights, std::string_view command) {
+std::string canonicalCommand(std::string_view command) {
+    static constexpr std::string_view kNewForm = "账", kOldForm = "帐";
+    std::string text(command);
+    for (auto at = text.find(kNewForm); at != std::string::npos; at = text.find(kNewForm, at))
+        text.replace(at, kNewForm.size(), kOldForm);
+    return text;
+}
+
+namespace {
+
+bool listed(const std::vector<std::string_view>& commands, const std::string& canonical) {
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](std::string_view c) { return canonicalCommand(c) == canonical; });
+}
+
+}  // namespace
+
+bool isKnownCommand(std::string_view command) {
+    const std::string canonical = canonicalCommand(command);
+    if (listed(unrestrictedCommands(), canonical)) return true;
+    const auto& defs = rightDefinitions();
+    return std::any_of(defs.begin(), defs.end(),
+                       [&](const RightDef& d) { return listed(d.commands, canonical); });
+}
+
+bool commandAllowed(const Rights& rights, std::string_view command, const ErrorSink& errorLog) {
+    const std::string canonical = canonicalCommand(command);
+    if (listed(unrestrictedCommands(), canonical)) return true;
     const auto& defs = rightDefinitions();
     bool controlled = false;
     for (int i = 0; i < kRightCount; ++i) {
-        const auto& cmds = defs[i].commands;
-        if (std::find(cmds.begin(), cmds.end(), command) != cmds.end()) {
-            if (rights[i]) return true;
-            controlled = true;
-        }
+        if (!listed(defs[i].commands, canonical)) continue;
+        if (rights[i]) return true;
+        controlled = true;
     }
-    return !controlled;
+    if (!controlled) report(errorLog, "rights--unknown command: " + std::string(command));
+    return false;
 }
 
 }  // namespace chenglan

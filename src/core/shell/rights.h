@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ledgerdb/error_sink.h"
+
 namespace chenglan {
 
 inline constexpr int kRightCount = 17;
@@ -24,7 +26,16 @@ const std::array<RightDef, kRightCount>& rightDefinitions();
 // Commands that no right controls; every operator may use them.
 const std::vector<std::string_view>& unrestrictedCommands();
 
-// True when the command is unrestricted or one of the granted rights lists it.
-bool commandAllowed(const Rights& rights, std::string_view command);
+// The one spelling commands are compared in: the menu writes some ledgers
+// with 账 where the rights table writes 帐, and both mean the same command.
+std::string canonicalCommand(std::string_view command);
+
+// True when a right controls the command or it is one every operator may use.
+bool isKnownCommand(std::string_view command);
+
+// True when the command is unrestricted or one of the granted rights lists
+// it. A command nobody knows is refused and reported to `errorLog`, so a
+// misspelt name can never open a window that a right should guard.
+bool commandAllowed(const Rights& rights, std::string_view command, const ErrorSink& errorLog = {});
 
 }  // namespace chenglan

@@ -120,7 +120,8 @@ bool MainWindow::isCommandAvailable(const QString& command) const {
 void MainWindow::applyRights() {
     for (auto& [name, a] : actions_) {
         const bool built = isCommandAvailable(name);
-        const bool allowed = !session_ || commandAllowed(session_->rights, name.toStdString());
+        const bool allowed =
+            !session_ || commandAllowed(session_->rights, name.toStdString(), ui_.errorSink(this));
         a->setEnabled(built && allowed);
     }
     // A picture whose command is not part of this program yet is greyed out.

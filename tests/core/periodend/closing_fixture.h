@@ -14,7 +14,9 @@ namespace chenglan::testing {
 
 class ClosingTest : public BookTest {
   protected:
+    // A session in the given month, the set standing in that month too.
     ClosingContext context(int year, int month, int jzFlag = 1) {
+        db().execute("UPDATE ztxx SET kjnf = ?, kjyf = ?", year, month);
         return ClosingContext{db(),     code_,
                               "管理员", year,
                               month,    2026,

@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+#include <fmt/format.h>
+
 #include "core/periodend/closing_fixture.h"
 #include "core/shell/operation_log.h"
 
@@ -68,7 +70,7 @@ TEST_F(Closing, AnEarlierOpenPeriodIsAskedAboutBeforeUnpostedLinesRefuse) {
     EXPECT_EQ(r.status, ClosingStatus::Refused);
     EXPECT_EQ(r.outcome.message, "本月凭证没有全部登帐。    ");
     EXPECT_FALSE(r.closeDialog);
-    EXPECT_EQ(period(), "2026-1");
+    EXPECT_EQ(period(), "2026-3");
 }
 
 TEST_F(Closing, AGapInTheVoucherNumbersNamesTheLastNumberBeforeIt) {
@@ -104,7 +106,7 @@ TEST_F(Closing, BalanceChecksNameTheFirstFault) {
         const ClosingResult r = closeMonth(ctx, answering({}));
         EXPECT_EQ(r.status, ClosingStatus::Refused);
         EXPECT_EQ(r.outcome.message, c.expected);
-        EXPECT_EQ(period(), "2026-1");
+        EXPECT_EQ(period(), "2026-2");
     }  // rolled back: the next case starts from sound figures
     ClosingContext ctx = context(2026, 2);
     EXPECT_TRUE(closeMonth(ctx, answering({})).done());
@@ -362,7 +364,7 @@ TEST_F(YearEnd, AFailedWriteLeavesEverythingAsItWas) {
     ClosingResult r = closeMonth(december, answering({}));
     EXPECT_EQ(r.status, ClosingStatus::Failed);
     EXPECT_EQ(r.outcome.message, "年结失败！    ");
-    EXPECT_EQ(period(), "2026-1");
+    EXPECT_EQ(period(), "2026-12");
     EXPECT_EQ(count("SELECT count(*) FROM accountcount WHERE kjnf = 2027"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM khqc WHERE kjnf = 2027"), 0);
     EXPECT_FALSE(logged(db(), "年结成功:2026-12"));
@@ -378,12 +380,13 @@ TEST_F(YearEnd, AFailedWriteLeavesEverythingAsItWas) {
     r = closeMonth(november, answering({true}));
     EXPECT_EQ(r.status, ClosingStatus::Failed);
     EXPECT_EQ(r.outcome.message, "月结出现异常!\rmarks are locked");
-    EXPECT_EQ(period(), "2026-1");
+    EXPECT_EQ(period(), "2026-11");
     EXPECT_FALSE(logged(db(), "月结成功:2026-11"));
 
     // Reverse closing of a year-end: the new year's rows stay when the mark fails.
     db().exec("DROP TRIGGER no_mark_update");
-    ASSERT_TRUE(closeMonth(december, answering({})).done());
+    ClosingContext decemberAgain = context(2026, 12);
+    ASSERT_TRUE(closeMonth(decemberAgain, answering({})).done());
     db().exec(
         "CREATE TRIGGER no_mark_update BEFORE UPDATE ON ylTable WHEN NEW.yl7 = 1 "
         "BEGIN SELECT RAISE(ABORT, 'marks are locked'); END;");
@@ -395,6 +398,33 @@ TEST_F(YearEnd, AFailedWriteLeavesEverythingAsItWas) {
     EXPECT_EQ(period(), "2027-1");
     EXPECT_GT(count("SELECT count(*) FROM accountcount WHERE kjnf = 2027"), 0);
     EXPECT_EQ(errors_.back(), "Tfymjz.BitBtn2Click--marks are locked");
+}
+
+TEST_F(Closing, OnlyTheSetsCurrentMonthIsClosedOrReopened) {
+    closeMonthsBefore(3);
+    db().exec("UPDATE ztxx SET kjnf = 2026, kjyf = 3");
+    struct Case {
+        int year, month;
+        bool reopen;
+    };
+    // A later month of the year, a month of a year never opened; reopening
+    // from an earlier month would reopen January under a closed February.
+    for (const Case c : {Case{2026, 6, false}, Case{2027, 6, false}, Case{2026, 2, true}}) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+        ClosingContext ctx{
+            db(), code_, "管理员", c.year, c.month, 2026, 1, CodeStructure::read(db()), 1, {}};
+        const ClosingResult r = c.reopen ? reopenMonth(ctx) : closeMonth(ctx, answering({true}));
+        EXPECT_EQ(r.status, ClosingStatus::Refused);
+        EXPECT_EQ(r.outcome.message,
+                  fmt::format("帐套的当前会计期间是2026-03,登录期间是{}-{:02d}。\r月结和反结帐只能"
+                              "在当前会计期间进行,请以当前期间的日期登录。",
+                              c.year, c.month));
+        EXPECT_EQ(period(), "2026-3");
+        EXPECT_FALSE(isMonthClosed(db(), c.year, c.month + (c.reopen ? 1 : 0)));
+        EXPECT_TRUE(isMonthClosed(db(), 2026, 1));
+        EXPECT_TRUE(isMonthClosed(db(), 2026, 2));
+    }
+    EXPECT_TRUE(questions_.empty());
 }
 
 TEST_F(Closing, ReverseClosingChecksTheReopenedAndTheCurrentPeriod) {
