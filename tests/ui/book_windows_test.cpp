@@ -3,7 +3,6 @@
 // conditions can be run again from the book.
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,6 @@
 // voucher window shows it unsaved; the pairs are added, checked and deleted
 // in the dialog, and the mode is written back at once.
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>

@@ -4,7 +4,6 @@
 // With CHENGLAN_SCREENSHOTS=<folder> the closing dialog is saved there as
 // month-end-closing.png.
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QImage>
 #include <QLineEdit>

@@ -3,7 +3,6 @@
 // main window's gate in front of it.
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +55,24 @@ class VoucherWindowTest : public QObject {
     void cleanup() {
         in_.reset();
         std::filesystem::remove_all(folder_);
+    }
+
+    void aTypedDateIsTakenWholeAndAnEarlierMonthRefused() {
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        typeLine(QStringLiteral("提取现金"), QStringLiteral("1001"), QStringLiteral("10"), {});
+        typeLine(QStringLiteral("提取现金"), QStringLiteral("1002"), {}, QStringLiteral("10"));
+        // A click puts the cursor anywhere; the whole date is selected all the same.
+        QTest::mouseClick(window.dateEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(window.dateEdit()->hasFocus() && window.dateEdit()->selectedText().size() == 10);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("2025-12-31"));
+        QCOMPARE(window.dateEdit()->date(), QDate(2025, 12, 31));
+        QVERIFY(app_->boxes.shown.empty());
+        button(&window, QStringLiteral("保存&S"))->click();
+        QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgBeforeCurrentMonth));
+        QCOMPARE(db().queryInt("SELECT count(*) FROM account"), std::int64_t{0});
+        QCOMPARE(window.dateEdit()->date(), QDate(2025, 12, 31));
     }
 
     void aVoucherIsTypedWithTheKeyboardAloneAndSaved() {
@@ -456,7 +473,7 @@ class VoucherWindowTest : public QObject {
         open(window);
         whenModal<QDialog>([](QDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("凭证复制"));
-            dialog->findChild<QDateEdit*>()->setDate(QDate(2026, 1, 20));
+            dialog->findChild<DateField*>()->setDate(QDate(2026, 1, 20));
             button(dialog, QStringLiteral("确定&Y"))->click();
         });
         button(&window, QStringLiteral("复制"))->click();

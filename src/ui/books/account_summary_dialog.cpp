@@ -1,7 +1,7 @@
 #include "ui/books/account_summary_dialog.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +22,8 @@ QComboBox* markBox(QWidget* parent, MarkFilter f) {
     return box;
 }
 
-QDateEdit* dateBox(QWidget* parent, const std::string& iso) {
-    auto* e = new QDateEdit(QDate::fromString(QString::fromStdString(iso), Qt::ISODate), parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
+DateField* dateBox(QWidget* parent, const std::string& iso) {
+    return new DateField(QDate::fromString(QString::fromStdString(iso), Qt::ISODate), parent);
 }
 
 QSpinBox* numberBox(QWidget* parent, int value) {
@@ -50,10 +47,10 @@ AccountSummaryDialog::AccountSummaryDialog(UiContext&, const AccountSummaryReque
     reviewed_ = markBox(this, start.reviewed);
     posted_ = markBox(this, start.posted);
     // The dates stay in order: moving one end moves the other along.
-    connect(from_, &QDateEdit::dateChanged, this, [this](QDate d) {
+    connect(from_, &DateField::dateChanged, this, [this](QDate d) {
         if (to_->date() < d) to_->setDate(d);
     });
-    connect(to_, &QDateEdit::dateChanged, this, [this](QDate d) {
+    connect(to_, &DateField::dateChanged, this, [this](QDate d) {
         if (from_->date() > d) from_->setDate(d);
     });
     const auto pair = [this](QWidget* a, QWidget* b) {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/books/summary_reports.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/shell/ui_context.h"
 
 class QComboBox;
-class QDateEdit;
 class QSpinBox;
 
 namespace chenglan::ui {
@@ -25,14 +25,14 @@ class AccountSummaryDialog : public QDialog {
     // Runs on "确定": false keeps the dialog open.
     std::function<bool(const AccountSummaryRequest&)> onAccept;
 
-    QDateEdit* fromDate() const { return from_; }
-    QDateEdit* toDate() const { return to_; }
+    DateField* fromDate() const { return from_; }
+    DateField* toDate() const { return to_; }
     QSpinBox* fromNumber() const { return fromNumber_; }
     QComboBox* postedBox() const { return posted_; }
 
   private:
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateField* from_;
+    DateField* to_;
     QSpinBox* fromNumber_;
     QSpinBox* toNumber_;
     QComboBox* reviewed_;

@@ -1,8 +1,8 @@
 #include "ui/setup/settings_window.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -159,9 +159,7 @@ void SettingsWindow::addField(QWidget* page, const QString& key) {
             control = new QCheckBox(qs(k.caption), page);
             break;
         case SettingKind::Date: {
-            auto* date = new QDateEdit(page);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            date->setCalendarPopup(true);
+            auto* date = new DateField(page);
             control = date;
             break;
         }
@@ -196,7 +194,7 @@ QString SettingsWindow::fieldValue(const QString& key) const {
     QWidget* w = field(key);
     if (auto* c = qobject_cast<QComboBox*>(w)) return QString::number(c->currentIndex());
     if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? "1" : "0";
-    if (auto* d = qobject_cast<QDateEdit*>(w))
+    if (auto* d = qobject_cast<DateField*>(w))
         return d->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (auto* t = qobject_cast<QTimeEdit*>(w))
         return t->time().toString(QStringLiteral("HH:mm:ss"));
@@ -213,7 +211,7 @@ void SettingsWindow::load() {
             combo->setCurrentIndex(value.toInt());
         else if (auto* box = qobject_cast<QCheckBox*>(w))
             box->setChecked(value == QStringLiteral("1"));
-        else if (auto* d = qobject_cast<QDateEdit*>(w))
+        else if (auto* d = qobject_cast<DateField*>(w))
             d->setDate(value.isEmpty() ? QDate::currentDate()
                                        : QDate::fromString(value, QStringLiteral("yyyy-MM-dd")));
         else if (auto* t = qobject_cast<QTimeEdit*>(w))

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/ledgerdb/date_field.h"
 #include "core/shell/account_set_info.h"
 #include "ui/shell/ui_context.h"
 
@@ -32,7 +33,7 @@ class SettingsWindow : public QDialog {
     std::function<void()> onSaved;
 
     QTabWidget* pages() const { return pages_; }
-    // The control of a Config.ini key (QComboBox, QLineEdit, QCheckBox, QDateEdit, QTimeEdit).
+    // The control of a Config.ini key (QComboBox, QLineEdit, QCheckBox, DateField, QTimeEdit).
     QWidget* field(const QString& key) const { return fields_.at(key); }
     QComboBox* sourceList() const { return sources_; }
     QTableWidget* slotTable() const { return slots_; }

@@ -1,11 +1,11 @@
 #include "ui/shell/log_viewer.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include "ui/ledgerdb/widget_helpers.h"
 
 #include "core/ledgerdb/grid_export.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,11 +27,8 @@ constexpr const char* kMsgConfirmLogDelete =
     "将删除符合条件的 %1 条日志记录，删除后不可恢复，确认要删除吗？";
 constexpr const char* kMsgNothingToDelete = "没有符合条件的日志记录。";
 
-QDateEdit* dateEdit(QWidget* parent, std::chrono::year_month_day date) {
-    auto* e = new QDateEdit(toQDate(date), parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return e;
+DateField* dateEdit(QWidget* parent, std::chrono::year_month_day date) {
+    return new DateField(toQDate(date), parent);
 }
 
 }  // namespace

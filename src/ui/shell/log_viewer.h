@@ -5,12 +5,12 @@
 #include <QDialog>
 
 #include "core/shell/log_filter.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/ledgerdb/print_request.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/shell/ui_context.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -31,16 +31,16 @@ class LogConditionDialog : public QDialog {
     LogFilter filter() const;
     Mode mode() const { return mode_; }
     QComboBox* operatorCombo() const { return operator_; }
-    QDateEdit* fromEdit() const { return from_; }
-    QDateEdit* toEdit() const { return to_; }
+    DateField* fromEdit() const { return from_; }
+    DateField* toEdit() const { return to_; }
     QLineEdit* keywordEdit() const { return keyword_; }
     QPushButton* okButton() const { return ok_; }
 
   private:
     Mode mode_;
     QComboBox* operator_;
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateField* from_;
+    DateField* to_;
     QLineEdit* keyword_;
     QPushButton* ok_;
 };

@@ -1,8 +1,8 @@
 #include "ui/shell/login_dialog.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include "ui/ledgerdb/widget_helpers.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +27,7 @@ LoginDialog::LoginDialog(UiContext& ui, OpenedAccountSet& set, Mode mode, const 
     password_ = new QLineEdit(this);
     password_->setMaxLength(6);
     password_->setEchoMode(QLineEdit::Password);
-    date_ = new QDateEdit(this);
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_ = new DateField(this);
     hint1_ = new QLabel(QString::fromUtf8(kHintEmptyPassword1), this);
     hint2_ = new QLabel(QString::fromUtf8(kHintEmptyPassword2), this);
     for (QLabel* l : {hint1_, hint2_}) l->setStyleSheet(QStringLiteral("color: red"));

@@ -7,11 +7,11 @@
 #include "core/shell/account_set_info.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/login.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/shell/ui_context.h"
 
 class QListWidget;
 class QLineEdit;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -35,7 +35,7 @@ class LoginDialog : public QDialog {
 
     QListWidget* operatorList() const { return operators_; }
     QLineEdit* passwordEdit() const { return password_; }
-    QDateEdit* dateEdit() const { return date_; }
+    DateField* dateEdit() const { return date_; }
     QPushButton* okButton() const { return ok_; }
     // "初始密码为空" / "请尽快重新设置密码" are shown.
     bool passwordHintsShown() const;
@@ -52,7 +52,7 @@ class LoginDialog : public QDialog {
     std::optional<Session> session_;
     QListWidget* operators_;
     QLineEdit* password_;
-    QDateEdit* date_;
+    DateField* date_;
     QLabel* hint1_;
     QLabel* hint2_;
     QPushButton* ok_;

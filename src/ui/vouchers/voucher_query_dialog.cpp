@@ -1,7 +1,7 @@
 #include "ui/vouchers/voucher_query_dialog.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -67,20 +67,18 @@ VoucherQueryDialog::VoucherQueryDialog(UiContext& ui, Database& db, const Sessio
     };
 
     label(0, "日    期：");
-    fromDate_ = new QDateEdit(toQDate(shown.from), this);
-    toDate_ = new QDateEdit(toQDate(shown.to), this);
-    for (QDateEdit* d : {fromDate_, toDate_}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    fromDate_ = new DateField(toQDate(shown.from), this);
+    toDate_ = new DateField(toQDate(shown.to), this);
+    for (DateField* d : {fromDate_, toDate_})
+        d->setRefusal([this](const QString& text) { ui_.boxes.info(this, text); });
     grid->addWidget(fromDate_, 0, 1);
     between(0);
     grid->addWidget(toDate_, 0, 3);
     // The dates never cross: the other one moves along.
-    connect(fromDate_, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    connect(fromDate_, &DateField::dateChanged, this, [this](const QDate& d) {
         if (d > toDate_->date()) toDate_->setDate(d);
     });
-    connect(toDate_, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    connect(toDate_, &DateField::dateChanged, this, [this](const QDate& d) {
         if (d < fromDate_->date()) fromDate_->setDate(d);
     });
 

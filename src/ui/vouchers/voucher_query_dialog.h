@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "core/vouchers/voucher_query.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/shell/ui_context.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -31,8 +31,8 @@ class VoucherQueryDialog : public QDialog {
     // when an amount is not one.
     std::optional<VoucherQueryConditions> conditions();
 
-    QDateEdit* fromDate() const { return fromDate_; }
-    QDateEdit* toDate() const { return toDate_; }
+    DateField* fromDate() const { return fromDate_; }
+    DateField* toDate() const { return toDate_; }
     QLineEdit* fromAccount() const { return fromAccount_; }
     QLineEdit* toAccount() const { return toAccount_; }
     QLineEdit* summary() const { return summary_; }
@@ -63,8 +63,8 @@ class VoucherQueryDialog : public QDialog {
     Database& db_;
     const Session& session_;
     AccountNameCache names_;
-    QDateEdit* fromDate_ = nullptr;
-    QDateEdit* toDate_ = nullptr;
+    DateField* fromDate_ = nullptr;
+    DateField* toDate_ = nullptr;
     QLineEdit* fromAccount_ = nullptr;
     QLineEdit* toAccount_ = nullptr;
     QLineEdit* summary_ = nullptr;

@@ -1,8 +1,8 @@
 #include "ui/vouchers/voucher_window.h"
+#include "ui/ledgerdb/date_field.h"
 
 #include <functional>
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -254,9 +254,7 @@ void VoucherWindow::buildHeader(QLayout* into) {
     number_ = new QLineEdit(this);
     number_->setValidator(new QIntValidator(0, 9999, number_));
     number_->setMaximumWidth(80);
-    date_ = new QDateEdit(this);
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date_->setCalendarPopup(true);
+    date_ = new DateField(this);
     auto* todayButton = new QPushButton(QStringLiteral("今天"), this);
     todayButton->setAutoDefault(false);
     todayButton->setFocusPolicy(Qt::NoFocus);
@@ -277,7 +275,8 @@ void VoucherWindow::buildHeader(QLayout* into) {
     connect(number_, &QLineEdit::textEdited, this,
             [this](const QString& t) { draft_.number = t.toInt(); });
     connect(number_, &QLineEdit::returnPressed, this, &VoucherWindow::numberEntered);
-    connect(date_, &QDateEdit::dateChanged, this, &VoucherWindow::dateEdited);
+    connect(date_, &DateField::dateChanged, this, &VoucherWindow::dateEdited);
+    date_->setRefusal([this](const QString& text) { ui_.boxes.info(this, text); });
     connect(todayButton, &QPushButton::clicked, this,
             [this] { date_->setDate(QDate::currentDate()); });
     connect(attachments_, &QLineEdit::textEdited, this,
@@ -885,9 +884,7 @@ void VoucherWindow::copy() {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("Tzw_copy"));
     dialog.setWindowTitle(QStringLiteral("凭证复制"));
-    auto* target = new QDateEdit(QDate::currentDate(), &dialog);
-    target->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    target->setCalendarPopup(true);
+    auto* target = new DateField(QDate::currentDate(), &dialog);
     auto* ok = new QPushButton(QStringLiteral("确定&Y"), &dialog);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);

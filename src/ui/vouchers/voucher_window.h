@@ -14,10 +14,10 @@
 #include "core/vouchers/account_names.h"
 #include "core/vouchers/aux_codes.h"
 #include "core/vouchers/voucher_entry.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/shell/ui_context.h"
 #include "ui/vouchers/voucher_grid.h"
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QFrame;
@@ -48,7 +48,7 @@ class VoucherWindow : public QDialog {
     const VoucherDraft& draft() const { return draft_; }
     VoucherGrid* grid() const { return grid_; }
     QLineEdit* numberEdit() const { return number_; }
-    QDateEdit* dateEdit() const { return date_; }
+    DateField* dateEdit() const { return date_; }
     QLineEdit* attachmentsEdit() const { return attachments_; }
     QLabel* debitTotalLabel() const { return debitTotal_; }
     QLabel* creditTotalLabel() const { return creditTotal_; }
@@ -141,7 +141,7 @@ class VoucherWindow : public QDialog {
     int shownNumber_ = 0;  // the number as shown before the user typed one
 
     QLineEdit* number_ = nullptr;
-    QDateEdit* date_ = nullptr;
+    DateField* date_ = nullptr;
     QLineEdit* attachments_ = nullptr;
     VoucherGrid* grid_ = nullptr;
     QLabel* debitTotal_ = nullptr;
