@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands_asset.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/auxiliary/dimension.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
@@ -29,7 +30,7 @@ LoggedIn openAndLogin(Context& ctx) {
     std::chrono::year_month_day date{};
     if (auto d = ctx.args.option("date")) {
         auto parsed = parseIsoDate(*d);
-        if (!parsed) throw UsageError("--date needs a date YYYY-MM-DD, not '" + *d + "'");
+        if (!parsed) throw UsageError("--date needs a date YYYY-MM-DD, not " + quotedExcerpt(*d));
         date = *parsed;
     } else {
         const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
@@ -279,7 +280,7 @@ int sessionCommand(Context& ctx, const std::string& command) {
     if (command == "operator") return operatorCommand(ctx, sub);
     if (command == "backup" || command == "restore" || command == "compact")
         return backupCommand(ctx, command);
-    throw UsageError("unknown command '" + command + (sub.empty() ? "" : " " + sub) + "'");
+    throw UsageError("unknown command " + quotedExcerpt(command + (sub.empty() ? "" : " " + sub)));
 }
 
 }  // namespace chenglan::cli

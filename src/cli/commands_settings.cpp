@@ -2,6 +2,7 @@
 // "系统工具"; set info|options|relength: the window "帐套基本信息".
 
 #include "cli/cli_context.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
 #include "core/periodend/code_relength_statements.h"
 #include "core/setup/code_relength.h"
@@ -45,7 +46,7 @@ std::string setInfoHelp() {
 
 void noMoreWords(const Context& ctx, std::size_t expected) {
     const auto& words = ctx.args.positional();
-    if (words.size() > expected) throw UsageError("unexpected argument '" + words[expected] + "'");
+    if (words.size() > expected) throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
 }
 
 int show(Context& ctx) {
@@ -65,7 +66,7 @@ int set(Context& ctx) {
     rejectUnknownInSet(ctx.args, {});
     const auto& words = ctx.args.positional();
     if (words.size() != 4) throw UsageError("settings set needs KEY and VALUE");
-    if (!findSettingKey(words[2])) throw UsageError("unknown setting '" + words[2] + "'");
+    if (!findSettingKey(words[2])) throw UsageError("unknown setting " + quotedExcerpt(words[2]));
     openAndLogin(ctx);
     const Outcome o = saveSettingValues(ctx.home, {{words[2], words[3]}});
     ctx.check(o);

@@ -71,7 +71,7 @@ TEST_F(VoucherCli, RefusalsExitWithTheMessage) {
     const Case cases[] = {
         {{"--line", "1001,x,100,0", "--line", "5001,x,0,99.99"}, 1, "借方和贷方金额不平\n"},
         {{"--line", "1002,x,1,0", "--line", "5001,x,0,1"}, 1, "第1行 必须是明细科目\n"},
-        {{"--line", "1001,x,1.005,0"}, 1, "--line 1: 借方 '1.005': 金额最多两位小数\n"},
+        {{"--line", "1001,x,1.005,0"}, 1, "--line 1: 借方 \"1.005\": 金额最多两位小数\n"},
         {{"--line", "1001,x,1"},
          1,
          "--line 1: 需要4到8项 CODE,SUMMARY,DEBIT,CREDIT[,DEPT,PROJECT,PARTNER,STAT]，实际3项\n"},
