@@ -7,7 +7,6 @@
 #include <charconv>
 
 #include "cli/output.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/assets/asset_card.h"
 #include "core/assets/asset_decrease.h"
 #include "core/assets/asset_dictionaries.h"
@@ -19,6 +18,7 @@
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/number_format.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
@@ -85,9 +85,11 @@ void noMoreWords(Context& ctx, std::size_t n) {
 Money moneyOption(Context& ctx, const char* name) {
     const std::string text = *ctx.args.option(name);
     if (Money::hasMoreThanCents(text))
-        throw UsageError(fmt::format("--{} takes at most two decimals: {}", name, quotedExcerpt(text)));
+        throw UsageError(
+            fmt::format("--{} takes at most two decimals: {}", name, quotedExcerpt(text)));
     auto m = Money::parseExact(text);
-    if (!m) throw UsageError(fmt::format("--{} needs an amount, not {}", name, quotedExcerpt(text)));
+    if (!m)
+        throw UsageError(fmt::format("--{} needs an amount, not {}", name, quotedExcerpt(text)));
     return *m;
 }
 

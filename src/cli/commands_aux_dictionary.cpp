@@ -2,10 +2,10 @@
 // dictionaries (departments, projects, business partners, statistics codes).
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/auxiliary/dictionary_store.h"
 #include "core/auxiliary/dictionary_transfer.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {
@@ -41,7 +41,8 @@ Dimension dimensionOption(const Context& ctx) {
     const auto key = ctx.args.option("dim");
     if (!key) throw UsageError("aux needs --dim dept|project|partner|stat");
     const auto d = dimensionByKey(*key);
-    if (!d) throw UsageError("--dim takes dept, project, partner or stat, not " + quotedExcerpt(*key));
+    if (!d)
+        throw UsageError("--dim takes dept, project, partner or stat, not " + quotedExcerpt(*key));
     return *d;
 }
 

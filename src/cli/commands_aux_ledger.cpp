@@ -7,10 +7,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/auxiliary/aux_ledger.h"
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/code_structure.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {

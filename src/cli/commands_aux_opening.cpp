@@ -2,10 +2,10 @@
 // one auxiliary dimension.
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/auxiliary/aux_openings.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/openings.h"
 #include "core/shell/field_text.h"
 

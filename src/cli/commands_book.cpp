@@ -8,7 +8,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/books/balance_table.h"
 #include "core/books/book_data.h"
 #include "core/books/detail_ledger.h"
@@ -19,6 +18,7 @@
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 
@@ -268,7 +268,8 @@ AnalysisColumn parseColumn(Database& db, const std::string& text) {
     AnalysisColumn c;
     c.debit = side == "借";
     c.code = text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-    if (!isNumber(c.code)) throw UsageError("--column: account codes are digits: " + quotedExcerpt(text));
+    if (!isNumber(c.code))
+        throw UsageError("--column: account codes are digits: " + quotedExcerpt(text));
     c.caption = second == std::string::npos ? std::string() : text.substr(second + 1);
     if (c.caption.empty()) {
         Statement st = db.prepare("SELECT itemmc FROM iteminfo WHERE itembm = ?");

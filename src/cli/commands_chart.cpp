@@ -4,8 +4,8 @@
 #include <set>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/chart.h"
 #include "core/setup/chart_editor.h"
 #include "core/setup/chart_maintenance.h"

@@ -1,8 +1,8 @@
 // currency list | add | update | delete
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/vouchers/currency.h"
 
 namespace chenglan::cli {

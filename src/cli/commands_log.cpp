@@ -1,8 +1,8 @@
 // log filter | log delete: the condition dialog of the log viewer.
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/log_filter.h"
 #include "core/shell/login.h"
 
@@ -24,7 +24,8 @@ std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const 
     auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
     auto date = parseIsoDate(*text);
-    if (!date) throw UsageError("--" + name + " needs a date YYYY-MM-DD, not " + quotedExcerpt(*text));
+    if (!date)
+        throw UsageError("--" + name + " needs a date YYYY-MM-DD, not " + quotedExcerpt(*text));
     return date;
 }
 

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/openings.h"
 #include "core/setup/openings_import.h"
 #include "core/shell/field_text.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/payroll/employees.h"
 #include "core/payroll/wage_formula.h"
 #include "core/payroll/wage_items.h"

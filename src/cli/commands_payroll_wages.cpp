@@ -7,9 +7,9 @@
 
 #include "cli/commands_payroll.h"
 #include "cli/generated_voucher.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/payroll/wage_sheets.h"
 #include "core/payroll/wage_voucher.h"
 #include "core/shell/ini_file.h"

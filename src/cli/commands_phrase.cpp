@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/vouchers/phrases.h"
 
 namespace chenglan::cli {

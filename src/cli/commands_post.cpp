@@ -10,8 +10,8 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/period_commands.h"
 #include "core/vouchers/month_lines.h"
 #include "core/vouchers/posting.h"
@@ -30,7 +30,8 @@ int wholeNumber(const std::string& word, const char* what) {
 
 void noMoreWords(const Context& ctx, std::size_t expected) {
     const auto& words = ctx.args.positional();
-    if (words.size() > expected) throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
+    if (words.size() > expected)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
 }
 
 // A progress line that rewrites itself, only when stderr is a terminal.

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <filesystem>
 
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/pdf_writer.h"
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_store.h"
 #include "core/ledgerdb/safe_output.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/voucher_form_layout.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
@@ -81,7 +81,8 @@ int wordsCommand(Context& ctx) {
         ctx.out << amount_in_words(ctx.args.flag("plain") ? kWordsPlain : kWordsMoney, words[1])
                 << '\n';
     } catch (const std::invalid_argument&) {
-        throw UsageError("AMOUNT must be a decimal number such as 1234.56, not " + quotedExcerpt(words[1]));
+        throw UsageError("AMOUNT must be a decimal number such as 1234.56, not " +
+                         quotedExcerpt(words[1]));
     }
     return 0;
 }

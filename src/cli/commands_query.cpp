@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/vouchers/voucher_query.h"
 
@@ -37,7 +37,9 @@ std::optional<std::chrono::year_month_day> dateFlag(const Context& ctx, const ch
     const auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
     const auto d = parseIsoDate(*text);
-    if (!d) throw UsageError(fmt::format("--{} needs a date YYYY-MM-DD, not {}", name, quotedExcerpt(*text)));
+    if (!d)
+        throw UsageError(
+            fmt::format("--{} needs a date YYYY-MM-DD, not {}", name, quotedExcerpt(*text)));
     return d;
 }
 

@@ -4,10 +4,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/commands_asset.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/auxiliary/dimension.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/chart.h"
 #include "core/setup/chart_list.h"
 #include "core/shell/command_catalog.h"

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "core/ledgerdb/text_rules.h"
 #include "cli/cli_context.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {

@@ -2,8 +2,8 @@
 // "系统工具"; set info|options|relength: the window "帐套基本信息".
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/periodend/code_relength_statements.h"
 #include "core/setup/code_relength.h"
 #include "core/setup/set_import.h"
@@ -46,7 +46,8 @@ std::string setInfoHelp() {
 
 void noMoreWords(const Context& ctx, std::size_t expected) {
     const auto& words = ctx.args.positional();
-    if (words.size() > expected) throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
+    if (words.size() > expected)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
 }
 
 int show(Context& ctx) {

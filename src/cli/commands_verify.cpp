@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "cli/cli_context.h"
-#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/operation_log.h"
 #include "core/vouchers/books_check.h"

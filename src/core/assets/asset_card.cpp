@@ -127,8 +127,7 @@ std::optional<CardSaveResult> figuresRefusal(Database& db, AssetCard& c) {
     if (!amountWithinLimit(c.original))
         return refuse(fmt::format("原值的整数部分最多{}位。", kMaxAmountIntegerDigits),
                       CardField::Original);
-    if (c.accumulated.isNegative())
-        return refuse("累计折旧不能小于0。", CardField::Accumulated);
+    if (c.accumulated.isNegative()) return refuse("累计折旧不能小于0。", CardField::Accumulated);
     if (c.netValue().isNegative())
         return refuse("固定资产净值不能小于0。   ", CardField::Accumulated);
     if (!(c.residualRate >= 0 && c.residualRate <= 100))

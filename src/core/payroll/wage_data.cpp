@@ -84,8 +84,8 @@ Outcome setWageAmount(Database& db, WageMonth m, const std::string& number,
     try {
         if (Outcome month = checkWageMonth(db, m); !month.ok) return month;
         if (!amountWithinLimit(amount))
-            return Outcome::failure("金额的整数部分最多" +
-                                    std::to_string(kMaxAmountIntegerDigits) + "位。");
+            return Outcome::failure("金额的整数部分最多" + std::to_string(kMaxAmountIntegerDigits) +
+                                    "位。");
         const std::vector<WageItem> items = loadWageItems(db);
         auto item = std::ranges::find(items, itemName, &WageItem::name);
         if (item == items.end() || !item->inUse)

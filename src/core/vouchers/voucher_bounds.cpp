@@ -45,8 +45,7 @@ std::optional<std::string> lineBoundsRefusal(const VoucherLine& l, int n,
         if (!quantityWithinLimit(value))
             return fmt::format("第{}行 {}的整数部分最多{}位", n, name, kMaxQuantityIntegerDigits);
     if (!account.quantity && (l.debitQuantity != 0 || l.creditQuantity != 0 || l.unitPrice != 0))
-        return fmt::format("第{}行 科目{}不是数量核算科目,不能有数量和单价", n,
-                           trimBlanks(l.code));
+        return fmt::format("第{}行 科目{}不是数量核算科目,不能有数量和单价", n, trimBlanks(l.code));
     return std::nullopt;
 }
 

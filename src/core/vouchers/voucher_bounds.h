@@ -21,7 +21,7 @@ class Database;
 
 // What a detail account allows on a voucher line.
 struct LineAccount {
-    std::string root;  // the top-level account it belongs to
+    std::string root;       // the top-level account it belongs to
     bool foreign = false;   // wbhs
     bool quantity = false;  // iteminfo yl4
 };

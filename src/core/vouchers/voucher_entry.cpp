@@ -316,9 +316,8 @@ CopyResult copyVoucher(EntryContext& ctx, const VoucherKey& source, year_month_d
         if (key.number > kMaxVoucherNumber) return fail(kMsgNumberInvalid);
         const DetailAccounts accounts = DetailAccounts::load(ctx.db);
         for (const auto& [root, adding] : monthLoadsOf(v->lines, accounts))
-            if (auto bad = monthBoundsRefusal(ty, tm, root,
-                                              storedMonthLoad(ctx.db, ty, tm, root, std::nullopt),
-                                              adding))
+            if (auto bad = monthBoundsRefusal(
+                    ty, tm, root, storedMonthLoad(ctx.db, ty, tm, root, std::nullopt), adding))
                 return fail(*bad);
         for (auto& l : v->lines) l.cashFlowSplit = false;
         Transaction tx(ctx.db);

@@ -123,7 +123,8 @@ TEST_F(VoucherBounds, LinesAndTotalsAtAndPastTheLimit) {
 }
 
 TEST_F(VoucherBounds, AMonthsTotalPerTopLevelAccountStaysWithinTheLimit) {
-    const VoucherKey full = save(ymd(2026, 3, 5), {line("112201", kLimit, "0"), line("5001", "0", kLimit)});
+    const VoucherKey full =
+        save(ymd(2026, 3, 5), {line("112201", kLimit, "0"), line("5001", "0", kLimit)});
     // 1122 sums its detail accounts: its March debits are full, its credits are not.
     const std::string message = "2026年3月科目1122的借方金额合计将超过" + kLimitText;
     EXPECT_EQ(refusal({line("112202", "0.01", "0"), line("1001", "0", "0.01")}), message);
@@ -145,8 +146,7 @@ TEST_F(VoucherBounds, AnImportIsBoundedAsEntryIs) {
     const std::string header =
         "year,month,date,number,line,code,summary,debit,credit,rate,fx_amount,qty_debit\n";
     const auto voucher = [](int number, const std::string& amount, int month = 3) {
-        const std::string key =
-            fmt::format("2026,{0},2026-{0:02d}-05,{1},", month, number);
+        const std::string key = fmt::format("2026,{0},2026-{0:02d}-05,{1},", month, number);
         return key + "1,1001,x," + amount + ",0,,,\n" + key + "2,5001,x,0," + amount + ",,,\n";
     };
     std::string tenHuge;
@@ -176,8 +176,9 @@ TEST_F(VoucherBounds, AnImportIsBoundedAsEntryIs) {
          "CSV第2行: 第1行 科目1001不核算外币,不能有外币金额和汇率"},
         {"a NUL byte in a summary", std::string(kNulRow, sizeof kNulRow - 1),
          "CSV第2行: 第1行 摘要不能含有换行等控制字符"},
-        {"a quote left open", "2026,3,2026-03-05,1,1,1001,\"收款,100,0,,,\n" + voucher(2, "5") +
-                                  "2026,3,2026-03-06,3,1,1001,\"现金\",5,0,,,\n",
+        {"a quote left open",
+         "2026,3,2026-03-05,1,1,1001,\"收款,100,0,,,\n" + voucher(2, "5") +
+             "2026,3,2026-03-06,3,1,1001,\"现金\",5,0,,,\n",
          "CSV第2行: 此行的引号到第5行才结束，其后应为逗号或行尾，引号没有成对"},
     };
     for (const Case& c : cases) {

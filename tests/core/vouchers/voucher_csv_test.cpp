@@ -122,12 +122,13 @@ TEST_F(VoucherCsv, ExportThenImportIsTheIdentity) {
         "fx_amount,qty_debit,qty_credit,unit_price,department,project,partner,statistics\r\n"
         "2026,3,2026-03-05,1,1,1001,\"O'Neil, \"\"100%\"\" _x_\",650.00,0.00,2,6.5,100.00,1.25,"
         "0,4.1,D1,P1,K1,T1\r\n"
-        "2026,3,2026-03-05,1,2,5001,\"two\nlines\",0.00,650.00,2,0,0.00,0,0,0,,,,\r\n"
+        "2026,3,2026-03-05,1,2,5001,two\tlines,0.00,650.00,2,0,0.00,0,0,0,,,,\r\n"
         "2026,12,2026-12-31,7,1,222100101,负数,-1.50,0.00,0,0,0.00,0,0,0,,,,\r\n"
         "2026,12,2026-12-31,7,2,1122,负数,0.00,-1.50,0,0,0.00,0,0,0,,,,\r\n";
     // The codes stay only on an account that carries their dimensions, and must exist.
     db().exec(
-        "UPDATE iteminfo SET bmhs = 1, xmhs = 1, khhs = 1, tjhs = 1 WHERE itembm = '1001';"
+        "UPDATE iteminfo SET bmhs = 1, xmhs = 1, khhs = 1, tjhs = 1, wbhs = 1, wbmc = '美元', "
+        "yl4 = 1 WHERE itembm = '1001';"
         "INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('D1', 'd', 1, -1);"
         "INSERT INTO xmbm (xmbm, xmmc) VALUES ('P1', 'p');"
         "INSERT INTO khbm (khbm, khmc, id, parent) VALUES ('K1', 'k', 1, -1);"
