@@ -26,13 +26,12 @@ class VoucherBounds : public VoucherTest {
   protected:
     void SetUp() override {
         VoucherTest::SetUp();
-        // 1002 keeps dollars, 1403 tons; 1122 gets two detail accounts.
+        // 1002001 keeps dollars, 1403 tons; 1122 gets two detail accounts.
         db().exec(
-            "UPDATE iteminfo SET wbhs = 1, wbmc = '美元' WHERE itembm = '1002';"
+            "UPDATE iteminfo SET wbhs = 1, wbmc = '美元' WHERE itembm = '1002001';"
             "UPDATE iteminfo SET yl4 = 1, yl1 = '吨' WHERE itembm = '1403';"
-            "UPDATE ztxx SET kmcd2 = 2;"
-            "INSERT INTO iteminfo (itembm, itemmc, jhd) VALUES ('112201', '甲', 1),"
-            " ('112202', '乙', 1);");
+            "INSERT INTO iteminfo (itembm, itemmc, jhd) VALUES ('1122001', '甲', 1),"
+            " ('1122002', '乙', 1);");
     }
     // The refusal of saving the lines as a new voucher, "" when saved.
     std::string refusal(std::vector<VoucherLine> lines, year_month_day date = ymd(2026, 3, 5)) {
@@ -85,10 +84,10 @@ TEST_F(VoucherBounds, LinesAndTotalsAtAndPastTheLimit) {
          {line("5001", "0", kLimit), line("5001", "0", "0.01"), line("1001", kLimit, "0")},
          "凭证的贷方合计超过" + kLimitText},
         {"foreign amount past it",
-         {withForeign(line("1002", "1", "0"), kPast, 0), line("5001", "0", "1")},
+         {withForeign(line("1002001", "1", "0"), kPast, 0), line("5001", "0", "1")},
          "第1行 外币金额的整数部分最多13位"},
         {"rate past nine digits",
-         {withForeign(line("1002", "1", "0"), "0", 1e9), line("5001", "0", "1")},
+         {withForeign(line("1002001", "1", "0"), "0", 1e9), line("5001", "0", "1")},
          "第1行 汇率的整数部分最多9位"},
         {"foreign amount on an account without a currency",
          {withForeign(line("1001", "650", "0"), "100", 6.5), line("5001", "0", "650")},
@@ -124,12 +123,12 @@ TEST_F(VoucherBounds, LinesAndTotalsAtAndPastTheLimit) {
 
 TEST_F(VoucherBounds, AMonthsTotalPerTopLevelAccountStaysWithinTheLimit) {
     const VoucherKey full =
-        save(ymd(2026, 3, 5), {line("112201", kLimit, "0"), line("5001", "0", kLimit)});
+        save(ymd(2026, 3, 5), {line("1122001", kLimit, "0"), line("5001", "0", kLimit)});
     // 1122 sums its detail accounts: its March debits are full, its credits are not.
     const std::string message = "2026年3月科目1122的借方金额合计将超过" + kLimitText;
-    EXPECT_EQ(refusal({line("112202", "0.01", "0"), line("1001", "0", "0.01")}), message);
-    EXPECT_EQ(refusal({line("1001", "0.01", "0"), line("112202", "0", "0.01")}), "");
-    EXPECT_EQ(refusal({line("112202", "0.01", "0"), line("1001", "0", "0.01")}, ymd(2026, 4, 1)),
+    EXPECT_EQ(refusal({line("1122002", "0.01", "0"), line("1001", "0", "0.01")}), message);
+    EXPECT_EQ(refusal({line("1001", "0.01", "0"), line("1122002", "0", "0.01")}), "");
+    EXPECT_EQ(refusal({line("1122002", "0.01", "0"), line("1001", "0", "0.01")}, ymd(2026, 4, 1)),
               "");
     // The voucher itself counts once when it is changed.
     VoucherDraft again = *openVoucher(db(), full).draft;
@@ -165,7 +164,7 @@ TEST_F(VoucherBounds, AnImportIsBoundedAsEntryIs) {
          "CSV第4行: 2026年3月科目1001的借方金额合计将超过" + kLimitText},
         {"a 10 MB field", "2026,3,2026-03-05,1,1,1001,x," + tenMegabytes + ",0,,,\n",
          "CSV第2行: debit \"" + std::string(40, '1') + "…\": 金额的整数部分最多13位"},
-        {"seven decimals of a rate", "2026,3,2026-03-05,1,1,1002,x,6.12,0,6.1234567,1,\n",
+        {"seven decimals of a rate", "2026,3,2026-03-05,1,1,1002001,x,6.12,0,6.1234567,1,\n",
          "CSV第2行: rate \"6.1234567\": 汇率必须是数字，整数部分最多9位，小数最多6位。"},
         {"a quantity of 1e308", "2026,3,2026-03-05,1,1,1403,x,1,0,,,1e308\n",
          "CSV第2行: 第1行 借方数量的整数部分最多12位"},
