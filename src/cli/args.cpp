@@ -65,7 +65,7 @@ std::optional<int> Args::intOption(const std::string& name) const {
     int value = 0;
     auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), value);
     if (ec != std::errc() || ptr != v->data() + v->size())
-        throw UsageError("--" + name + " needs a whole number, not '" + *v + "'");
+        throw UsageError("--" + name + " needs a whole number, not " + quotedExcerpt(*v));
     return value;
 }
 
@@ -74,7 +74,7 @@ std::optional<bool> Args::yesNoOption(const std::string& name) const {
     if (!v) return std::nullopt;
     if (*v == "yes") return true;
     if (*v == "no") return false;
-    throw UsageError("--" + name + " takes yes or no, not '" + *v + "'");
+    throw UsageError("--" + name + " takes yes or no, not " + quotedExcerpt(*v));
 }
 
 std::vector<std::string> Args::unknown(const std::set<std::string>& known) const {

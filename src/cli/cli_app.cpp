@@ -152,7 +152,7 @@ int runSubcommand(Context& ctx, std::string_view command, const std::string& sub
         names += (i == 0 ? "" : i + 1 == subs.size() ? " or " : ", ") + std::string(subs[i].name);
     const std::string cmd(command);
     if (sub.empty()) throw UsageError(cmd + " needs " + names + " (" + cmd + " help)");
-    throw UsageError("unknown " + cmd + " command '" + sub + "' (" + cmd + " help)");
+    throw UsageError("unknown " + cmd + " command " + quotedExcerpt(sub) + " (" + cmd + " help)");
 }
 
 int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err,
@@ -211,7 +211,7 @@ int runCli(const std::vector<std::string>& argv, std::ostream& out, std::ostream
             out << kUsage;
             return 0;
         }
-        throw UsageError("unknown command '" + words[0] + "'");
+        throw UsageError("unknown command " + quotedExcerpt(words[0]));
     } catch (const UsageError& e) {
         err << "chenglan-cli: " << e.what() << "\n\n" << kUsage;
         return 2;

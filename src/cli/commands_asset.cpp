@@ -18,6 +18,7 @@
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/number_format.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
@@ -72,21 +73,23 @@ void rejectUnknownInListing(const Args& args, std::set<std::string> known) {
 std::string word(Context& ctx, std::size_t i, const char* what) {
     const auto& w = ctx.args.positional();
     if (w.size() <= i) throw UsageError(std::string("asset needs ") + what);
-    if (w.size() > i + 1) throw UsageError("unexpected argument '" + w[i + 1] + "'");
+    if (w.size() > i + 1) throw UsageError("unexpected argument " + quotedExcerpt(w[i + 1]));
     return w[i];
 }
 
 void noMoreWords(Context& ctx, std::size_t n) {
     const auto& w = ctx.args.positional();
-    if (w.size() > n) throw UsageError("unexpected argument '" + w[n] + "'");
+    if (w.size() > n) throw UsageError("unexpected argument " + quotedExcerpt(w[n]));
 }
 
 Money moneyOption(Context& ctx, const char* name) {
     const std::string text = *ctx.args.option(name);
     if (Money::hasMoreThanCents(text))
-        throw UsageError(fmt::format("--{} takes at most two decimals: '{}'", name, text));
+        throw UsageError(
+            fmt::format("--{} takes at most two decimals: {}", name, quotedExcerpt(text)));
     auto m = Money::parseExact(text);
-    if (!m) throw UsageError(fmt::format("--{} needs an amount, not '{}'", name, text));
+    if (!m)
+        throw UsageError(fmt::format("--{} needs an amount, not {}", name, quotedExcerpt(text)));
     return *m;
 }
 
@@ -95,7 +98,7 @@ double numberOption(Context& ctx, const char* name) {
     double v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size())
-        throw UsageError(fmt::format("--{} needs a number, not '{}'", name, text));
+        throw UsageError(fmt::format("--{} needs a number, not {}", name, quotedExcerpt(text)));
     return v;
 }
 
@@ -183,17 +186,17 @@ std::vector<std::string> splitBars(const std::string& text) {
 
 Equipment equipmentOf(const std::string& text) {
     std::vector<std::string> f = splitBars(text);
-    if (f.size() > 7) throw UsageError("--equipment has at most 7 fields: '" + text + "'");
+    if (f.size() > 7) throw UsageError("--equipment has at most 7 fields: " + quotedExcerpt(text));
     f.resize(7);
     Equipment e{f[0], f[1], f[2], 0, {}, f[5], f[6]};
     if (!f[3].empty()) {
         auto [p, ec] = std::from_chars(f[3].data(), f[3].data() + f[3].size(), e.quantity);
         if (ec != std::errc() || p != f[3].data() + f[3].size())
-            throw UsageError("--equipment quantity needs a number: '" + f[3] + "'");
+            throw UsageError("--equipment quantity needs a number: " + quotedExcerpt(f[3]));
     }
     if (!f[4].empty()) {
         auto m = Money::parseExact(f[4]);
-        if (!m) throw UsageError("--equipment amount needs an amount: '" + f[4] + "'");
+        if (!m) throw UsageError("--equipment amount needs an amount: " + quotedExcerpt(f[4]));
         e.amount = *m;
     }
     return e;
@@ -320,7 +323,7 @@ std::int64_t idWord(Context& ctx) {
     std::int64_t id = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (ec != std::errc() || p != text.data() + text.size())
-        throw UsageError("ID needs a whole number, not '" + text + "'");
+        throw UsageError("ID needs a whole number, not " + quotedExcerpt(text));
     return id;
 }
 
@@ -535,7 +538,7 @@ int queryCommand(Context& ctx) {
         noMoreWords(c, 3);
         const std::string by = c.args.option("by").value_or("department");
         if (by != "department" && by != "category")
-            throw UsageError("--by takes department or category, not '" + by + "'");
+            throw UsageError("--by takes department or category, not " + quotedExcerpt(by));
         LoggedIn li = openAndLogin(c);
         int y = 0, m = 0;
         const int p = queryPeriod(c, li, y, m);

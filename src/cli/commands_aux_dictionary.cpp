@@ -5,6 +5,7 @@
 #include "core/auxiliary/dictionary_store.h"
 #include "core/auxiliary/dictionary_transfer.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {
@@ -40,13 +41,14 @@ Dimension dimensionOption(const Context& ctx) {
     const auto key = ctx.args.option("dim");
     if (!key) throw UsageError("aux needs --dim dept|project|partner|stat");
     const auto d = dimensionByKey(*key);
-    if (!d) throw UsageError("--dim takes dept, project, partner or stat, not '" + *key + "'");
+    if (!d)
+        throw UsageError("--dim takes dept, project, partner or stat, not " + quotedExcerpt(*key));
     return *d;
 }
 
 void noArgument(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 // Checks the options and the dimension before anything is opened.

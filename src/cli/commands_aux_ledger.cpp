@@ -10,6 +10,7 @@
 #include "core/auxiliary/aux_ledger.h"
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/code_structure.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {
@@ -40,7 +41,7 @@ T choice(Context& ctx, const char* option, std::initializer_list<std::pair<const
     std::string names;
     for (const auto& [name, value] : values)
         names += (names.empty() ? "" : "|") + std::string(name);
-    throw UsageError(fmt::format("--{} takes {}: '{}'", option, names, *given));
+    throw UsageError(fmt::format("--{} takes {}: {}", option, names, quotedExcerpt(*given)));
 }
 
 bool lettersAndDigits(const std::string& text) {
@@ -64,7 +65,7 @@ int ledger(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"dim", "kind", "by", "year", "from", "to", "unposted", "code",
                                   "account", "out"});
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     const auto dimension = dimensionByKey(ctx.args.option("dim").value_or(""));
     if (!dimension) throw UsageError("aux ledger needs --dim dept|project|partner|stat");
     const AuxLedgerKind kind = choice(
@@ -79,9 +80,9 @@ int ledger(Context& ctx) {
     q.code = ctx.args.option("code");
     q.account = ctx.args.option("account");
     if (q.code && !lettersAndDigits(*q.code))
-        throw UsageError("--code takes letters and digits: '" + *q.code + "'");
+        throw UsageError("--code takes letters and digits: " + quotedExcerpt(*q.code));
     if (q.account && !isNumber(*q.account))
-        throw UsageError("account codes are digits: '" + *q.account + "'");
+        throw UsageError("account codes are digits: " + quotedExcerpt(*q.account));
 
     LoggedIn li = openAndLogin(ctx);
     const AccountSetInfo& info = li.session.info;

@@ -5,6 +5,7 @@
 #include "core/auxiliary/aux_openings.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/openings.h"
 #include "core/shell/field_text.h"
 
@@ -34,7 +35,7 @@ struct Target {
 
 Target targetOf(Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     const std::string key = ctx.args.require("dim");
     const auto dimension = dimensionByKey(key);
     if (!dimension)

@@ -1,6 +1,7 @@
 // backup [FILE] | restore FILE | compact, inside an account set.
 
 #include "cli/cli_context.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/backup.h"
 #include "core/shell/compaction.h"
 #include "core/shell/login.h"
@@ -78,7 +79,7 @@ int backupCommand(Context& ctx, const std::string& command) {
     if (command == "backup") return backup(ctx);
     if (command == "restore") return restore(ctx);
     if (command == "compact") return compact(ctx);
-    throw UsageError("unknown command '" + command + "'");
+    throw UsageError("unknown command " + quotedExcerpt(command));
 }
 
 }  // namespace chenglan::cli

@@ -18,6 +18,7 @@
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 
@@ -72,14 +73,14 @@ int monthOf(Context& ctx, const Session& s) {
 // --account C [--to-account C2]; `required` refuses a missing --account.
 std::pair<std::string, std::string> accountRange(Context& ctx, bool required) {
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     const std::string from = ctx.args.option("account").value_or("");
     const std::string to = ctx.args.option("to-account").value_or(from);
     if (required && from.empty())
         throw UsageError("book " + ctx.args.positional()[1] + " needs --account");
     for (const std::string& code : {from, to})
         if (!code.empty() && !isNumber(code))
-            throw UsageError("account codes are digits: '" + code + "'");
+            throw UsageError("account codes are digits: " + quotedExcerpt(code));
     return {from, to};
 }
 
@@ -118,7 +119,7 @@ std::string kindOf(Context& ctx, std::initializer_list<const char*> kinds) {
     const std::string kind = ctx.args.option("kind").value_or("amount");
     for (const char* k : kinds)
         if (kind == k) return kind;
-    throw UsageError("--kind takes one of the book's formats: '" + kind + "'");
+    throw UsageError("--kind takes one of the book's formats: " + quotedExcerpt(kind));
 }
 
 int journal(Context& ctx) {
@@ -263,11 +264,12 @@ AnalysisColumn parseColumn(Database& db, const std::string& text) {
     const auto second = first == std::string::npos ? first : text.find(',', first + 1);
     const std::string side = text.substr(0, first);
     if (first == std::string::npos || (side != "借" && side != "贷"))
-        throw UsageError("--column takes \"借|贷,CODE[,CAPTION]\": '" + text + "'");
+        throw UsageError("--column takes \"借|贷,CODE[,CAPTION]\": " + quotedExcerpt(text));
     AnalysisColumn c;
     c.debit = side == "借";
     c.code = text.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-    if (!isNumber(c.code)) throw UsageError("--column: account codes are digits: '" + text + "'");
+    if (!isNumber(c.code))
+        throw UsageError("--column: account codes are digits: " + quotedExcerpt(text));
     c.caption = second == std::string::npos ? std::string() : text.substr(second + 1);
     if (c.caption.empty()) {
         Statement st = db.prepare("SELECT itemmc FROM iteminfo WHERE itembm = ?");

@@ -12,6 +12,7 @@
 #include "cli/output.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/periodend/carry_forward.h"
 #include "core/periodend/carry_pairs.h"
 #include "core/shell/ini_file.h"
@@ -45,14 +46,14 @@ int idArgument(const std::string& word) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || ptr != word.data() + word.size())
-        throw UsageError("ID needs a whole number, not '" + word + "'");
+        throw UsageError("ID needs a whole number, not " + quotedExcerpt(word));
     return value;
 }
 
 void wordCount(Context& ctx, std::size_t n, const char* usage) {
     const auto& w = ctx.args.positional();
     if (w.size() < n) throw UsageError(std::string("carry-forward pairs ") + usage);
-    if (w.size() > n) throw UsageError("unexpected argument '" + w[n] + "'");
+    if (w.size() > n) throw UsageError("unexpected argument " + quotedExcerpt(w[n]));
 }
 
 int listPairs(Context& ctx) {
@@ -78,7 +79,7 @@ int addPair(Context& ctx) {
     const auto& w = ctx.args.positional();
     for (const std::string& code : {w[3], w[4]})
         if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos)
-            throw UsageError("account codes are digits: '" + code + "'");
+            throw UsageError("account codes are digits: " + quotedExcerpt(code));
     LoggedIn li = openAndLogin(ctx);
     const AddPairResult r = addCarryPair(li.set.db, w[3], w[4]);
     ctx.check(r.outcome);
@@ -109,7 +110,7 @@ CarryOptions optionsOf(Context& ctx, const Settings& settings, Database& db) {
         else if (*mode == "auto")
             o.mode = CarryMode::Automatic;
         else
-            throw UsageError("--mode takes pairs or auto, not '" + *mode + "'");
+            throw UsageError("--mode takes pairs or auto, not " + quotedExcerpt(*mode));
     }
     const auto chosen = ctx.args.options("pair");
     if (!chosen.empty() && o.mode != CarryMode::Pairs)
@@ -135,8 +136,8 @@ CarryOptions optionsOf(Context& ctx, const Settings& settings, Database& db) {
 int build(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"mode", "pair", "save"});
     if (ctx.args.positional().size() > 1)
-        throw UsageError("unknown carry-forward command '" + ctx.args.positional()[1] +
-                         "' (carry-forward help)");
+        throw UsageError("unknown carry-forward command " +
+                         quotedExcerpt(ctx.args.positional()[1]) + " (carry-forward help)");
     const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
     LoggedIn li = openAndLogin(ctx);
     const std::string setName = li.session.setName;

@@ -47,7 +47,8 @@ std::string cashflowHelp() {
 
 void noMoreWords(const Context& ctx, std::size_t count) {
     const auto& words = ctx.args.positional();
-    if (words.size() > count) throw UsageError("unexpected argument '" + words[count] + "'");
+    if (words.size() > count)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[count]));
 }
 
 int wholeNumber(const std::string& word, const char* what) {

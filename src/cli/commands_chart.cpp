@@ -5,6 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/chart.h"
 #include "core/setup/chart_editor.h"
 #include "core/setup/chart_maintenance.h"
@@ -64,13 +65,13 @@ std::set<std::string> accountOptions(bool clearing, std::set<std::string> more) 
 std::string argument(const Context& ctx, const std::string& sub, const std::string& what) {
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("chart " + sub + " needs " + what);
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     return words[2];
 }
 
 void noArgument(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 std::optional<int> directionOption(const Context& ctx) {
@@ -78,7 +79,7 @@ std::optional<int> directionOption(const Context& ctx) {
     if (!d) return std::nullopt;
     if (*d == "借") return 1;
     if (*d == "贷") return 0;
-    throw UsageError("--direction takes 借 or 贷, not '" + *d + "'");
+    throw UsageError("--direction takes 借 or 贷, not " + quotedExcerpt(*d));
 }
 
 std::optional<std::string> mnemonicOption(const Context& ctx) {

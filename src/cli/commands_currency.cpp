@@ -2,6 +2,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/vouchers/currency.h"
 
 namespace chenglan::cli {
@@ -35,13 +36,13 @@ std::optional<std::string> rateOption(const Context& ctx) {
 std::string targetName(const Context& ctx, const std::string& sub) {
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("currency " + sub + " needs the currency's name");
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     return words[2];
 }
 
 void noExtraWords(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 LoggedIn openAllowed(Context& ctx) {

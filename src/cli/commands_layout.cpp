@@ -41,7 +41,7 @@ std::string sourceOption(const Context& ctx) {
 
 void noArgument(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 // The layouts of the source in the logged-in account set.
@@ -112,7 +112,7 @@ int importLayout(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"source"});
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("layout import needs a layout file");
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     const std::string source = sourceOption(ctx);
     Layouts layouts = openLayouts(ctx, source);
     std::size_t i = 0;

@@ -2,6 +2,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/log_filter.h"
 #include "core/shell/login.h"
 
@@ -23,14 +24,15 @@ std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const 
     auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
     auto date = parseIsoDate(*text);
-    if (!date) throw UsageError("--" + name + " needs a date YYYY-MM-DD, not '" + *text + "'");
+    if (!date)
+        throw UsageError("--" + name + " needs a date YYYY-MM-DD, not " + quotedExcerpt(*text));
     return date;
 }
 
 LogFilter readFilter(const Context& ctx) {
     rejectUnknownInSet(ctx.args, {"operator", "from", "to", "keyword", "out"});
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     return {ctx.args.option("operator").value_or(""), dateOption(ctx, "from"),
             dateOption(ctx, "to"), ctx.args.option("keyword").value_or("")};
 }
@@ -44,7 +46,7 @@ int logCommand(Context& ctx, const std::string& sub) {
     }
     if (sub != "filter" && sub != "delete")
         throw UsageError(sub.empty() ? "log needs list, filter or delete (log help)"
-                                     : "unknown log command '" + sub + "' (log help)");
+                                     : "unknown log command " + quotedExcerpt(sub) + " (log help)");
     const LogFilter filter = readFilter(ctx);
     // The whole log at once only when asked for by a condition: nothing is asked first.
     if (sub == "delete" && !ctx.args.option("operator") && !filter.from && !filter.to &&

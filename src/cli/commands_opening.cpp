@@ -7,6 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/openings.h"
 #include "core/setup/openings_import.h"
 #include "core/shell/field_text.h"
@@ -35,13 +36,13 @@ std::string openingHelp() {
 std::string argument(const Context& ctx, const std::string& sub, const std::string& what) {
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("opening " + sub + " needs " + what);
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     return words[2];
 }
 
 void noArgument(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 std::optional<Money> amountOption(const Context& ctx, const std::string& name) {

@@ -75,7 +75,7 @@ int targetId(Database& db, const std::string& name) {
 std::string targetName(const Context& ctx, const std::string& sub) {
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("operator " + sub + " needs the operator's name");
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     return words[2];
 }
 
@@ -165,7 +165,7 @@ int operatorCommand(Context& ctx, const std::string& sub) {
     if (sub == "set-rights") return setRights(ctx);
     if (sub == "passwd") return passwd(ctx);
     if (sub == "clear-password" || sub == "delete") return removeOrClear(ctx, sub);
-    throw UsageError("unknown operator command '" + sub + "' (operator help)");
+    throw UsageError("unknown operator command " + quotedExcerpt(sub) + " (operator help)");
 }
 
 }  // namespace chenglan::cli

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/payroll/employees.h"
 #include "core/payroll/wage_formula.h"
 #include "core/payroll/wage_items.h"
@@ -58,14 +59,14 @@ std::string action(const Context& ctx) {
 void expectWords(const Context& ctx, std::size_t count, const std::string& usage) {
     const auto& w = ctx.args.positional();
     if (w.size() < count) throw UsageError("usage: payroll " + usage);
-    if (w.size() > count) throw UsageError("unexpected argument '" + w[count] + "'");
+    if (w.size() > count) throw UsageError("unexpected argument " + quotedExcerpt(w[count]));
 }
 
 int wholeNumber(const std::string& word, const std::string& what) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || ptr != word.data() + word.size())
-        throw UsageError(what + " is a whole number, not '" + word + "'");
+        throw UsageError(what + " is a whole number, not " + quotedExcerpt(word));
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/generated_voucher.h"
 #include "core/books/chart_index.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/payroll/wage_sheets.h"
 #include "core/payroll/wage_voucher.h"
 #include "core/shell/ini_file.h"
@@ -130,7 +131,7 @@ int payrollSheetCommand(Context& ctx) {
     expectWords(ctx, 2, "sheet --kind slip|pay|summary --year Y --month M");
     const std::string kind = ctx.args.require("kind");
     if (kind != "slip" && kind != "pay" && kind != "summary")
-        throw UsageError("--kind takes slip, pay or summary, not '" + kind + "'");
+        throw UsageError("--kind takes slip, pay or summary, not " + quotedExcerpt(kind));
     LoggedIn li = openAndLogin(ctx);
     Database& db = li.set.db;
     const WageMonth m = monthOption(ctx, db);

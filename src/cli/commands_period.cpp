@@ -3,6 +3,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/periodend/closing.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/period_commands.h"
@@ -26,7 +27,7 @@ std::string periodHelp() {
 
 void noMoreWords(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 ClosingContext closingContext(Context& ctx, LoggedIn& li) {

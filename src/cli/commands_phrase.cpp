@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/vouchers/phrases.h"
 
 namespace chenglan::cli {
@@ -26,12 +27,12 @@ std::string phraseHelp() {
 std::int64_t idWord(const Context& ctx, const std::string& sub) {
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("phrase " + sub + " needs the entry's id");
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     std::int64_t id = 0;
     const std::string& w = words[2];
     auto [ptr, ec] = std::from_chars(w.data(), w.data() + w.size(), id);
     if (ec != std::errc() || ptr != w.data() + w.size())
-        throw UsageError("the id is a whole number, not '" + w + "'");
+        throw UsageError("the id is a whole number, not " + quotedExcerpt(w));
     return id;
 }
 
@@ -44,7 +45,7 @@ LoggedIn openAllowed(Context& ctx) {
 int list(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"out"});
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     LoggedIn li = openAllowed(ctx);
     TextTable t{{{.name = "id", .kind = CellKind::Integer},
                  {.name = "parent", .kind = CellKind::Integer},
@@ -60,7 +61,7 @@ int list(Context& ctx) {
 int add(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"text", "parent", "code"});
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     const std::string text = ctx.args.require("text");
     const auto parent = ctx.args.intOption("parent");
     LoggedIn li = openAllowed(ctx);

@@ -11,6 +11,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/period_commands.h"
 #include "core/vouchers/month_lines.h"
 #include "core/vouchers/posting.h"
@@ -23,13 +24,14 @@ int wholeNumber(const std::string& word, const char* what) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || ptr != word.data() + word.size())
-        throw UsageError(std::string(what) + " needs a whole number, not '" + word + "'");
+        throw UsageError(std::string(what) + " needs a whole number, not " + quotedExcerpt(word));
     return value;
 }
 
 void noMoreWords(const Context& ctx, std::size_t expected) {
     const auto& words = ctx.args.positional();
-    if (words.size() > expected) throw UsageError("unexpected argument '" + words[expected] + "'");
+    if (words.size() > expected)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
 }
 
 // A progress line that rewrites itself, only when stderr is a terminal.

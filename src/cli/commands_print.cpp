@@ -10,6 +10,7 @@
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_store.h"
 #include "core/ledgerdb/safe_output.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/ledgerdb/voucher_form_layout.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
@@ -30,7 +31,7 @@ int wholeNumber(const std::string& word, const char* what) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || ptr != word.data() + word.size())
-        throw UsageError(std::string(what) + " needs a whole number, not '" + word + "'");
+        throw UsageError(std::string(what) + " needs a whole number, not " + quotedExcerpt(word));
     return value;
 }
 
@@ -80,7 +81,8 @@ int wordsCommand(Context& ctx) {
         ctx.out << amount_in_words(ctx.args.flag("plain") ? kWordsPlain : kWordsMoney, words[1])
                 << '\n';
     } catch (const std::invalid_argument&) {
-        throw UsageError("AMOUNT must be a decimal number such as 1234.56, not '" + words[1] + "'");
+        throw UsageError("AMOUNT must be a decimal number such as 1234.56, not " +
+                         quotedExcerpt(words[1]));
     }
     return 0;
 }
@@ -109,7 +111,7 @@ int voucherPrint(Context& ctx) {
         if (query.from.has_value() != query.to.has_value())
             throw UsageError("--from and --to go together");
     } else {
-        throw UsageError(words.size() > 5 ? "unexpected argument '" + words[5] + "'"
+        throw UsageError(words.size() > 5 ? "unexpected argument " + quotedExcerpt(words[5])
                                           : "voucher print needs Y M N or --year Y --month M");
     }
     const std::string file = ctx.args.require("out");

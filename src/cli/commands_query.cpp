@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
 #include "core/vouchers/voucher_query.h"
 
@@ -36,7 +37,9 @@ std::optional<std::chrono::year_month_day> dateFlag(const Context& ctx, const ch
     const auto text = ctx.args.option(name);
     if (!text) return std::nullopt;
     const auto d = parseIsoDate(*text);
-    if (!d) throw UsageError(fmt::format("--{} needs a date YYYY-MM-DD, not '{}'", name, *text));
+    if (!d)
+        throw UsageError(
+            fmt::format("--{} needs a date YYYY-MM-DD, not {}", name, quotedExcerpt(*text)));
     return d;
 }
 
@@ -45,7 +48,7 @@ Money amountFlag(const Context& ctx, const char* name) {
     if (!text) return Money();
     std::string why;
     const auto amount = parseAmount(*text, &why);
-    if (!amount) throw UsageError(fmt::format("--{} '{}': {}", name, *text, why));
+    if (!amount) throw UsageError(fmt::format("--{} {}: {}", name, quotedExcerpt(*text), why));
     return *amount;
 }
 
@@ -54,7 +57,7 @@ MarkFilter markFlag(const Context& ctx, const char* name) {
     if (text == "all") return MarkFilter::All;
     if (text == "yes") return MarkFilter::Yes;
     if (text == "no") return MarkFilter::No;
-    throw UsageError(fmt::format("--{} takes yes, no or all, not '{}'", name, text));
+    throw UsageError(fmt::format("--{} takes yes, no or all, not {}", name, quotedExcerpt(text)));
 }
 
 int numberFlag(const Context& ctx, const char* name) {
@@ -96,7 +99,7 @@ int voucherQueryCommand(Context& ctx) {
         ctx.args, {"from-date", "to-date", "from-account", "to-account", "summary", "from-amount",
                    "to-amount", "reviewed", "posted", "from-number", "to-number", "out"});
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
     const QueryFlags flags = readFlags(ctx);
 
     LoggedIn li = openAndLogin(ctx);

@@ -7,6 +7,7 @@
 #include "core/auxiliary/dimension.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/print_sources.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/setup/chart.h"
 #include "core/setup/chart_list.h"
 #include "core/shell/login.h"
@@ -28,7 +29,7 @@ LoggedIn openAndLogin(Context& ctx) {
     std::chrono::year_month_day date{};
     if (auto d = ctx.args.option("date")) {
         auto parsed = parseIsoDate(*d);
-        if (!parsed) throw UsageError("--date needs a date YYYY-MM-DD, not '" + *d + "'");
+        if (!parsed) throw UsageError("--date needs a date YYYY-MM-DD, not " + quotedExcerpt(*d));
         date = *parsed;
     } else {
         const Settings settings = readSettings(IniFile::load(ctx.home.configFile()));
@@ -271,7 +272,7 @@ int sessionCommand(Context& ctx, const std::string& command) {
     if (command == "operator") return operatorCommand(ctx, sub);
     if (command == "backup" || command == "restore" || command == "compact")
         return backupCommand(ctx, command);
-    throw UsageError("unknown command '" + command + (sub.empty() ? "" : " " + sub) + "'");
+    throw UsageError("unknown command " + quotedExcerpt(command + (sub.empty() ? "" : " " + sub)));
 }
 
 }  // namespace chenglan::cli

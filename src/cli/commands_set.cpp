@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/cli_context.h"
+#include "core/ledgerdb/text_rules.h"
 
 namespace chenglan::cli {
 namespace {
@@ -118,7 +119,7 @@ int setCommand(Context& ctx) {
         ctx.check(sets.remove(words[2], password, ctx.asker()));
         return 0;
     }
-    throw UsageError("unknown set command '" + sub + "'");
+    throw UsageError("unknown set command " + quotedExcerpt(sub));
 }
 
 }  // namespace chenglan::cli

@@ -3,6 +3,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/periodend/code_relength_statements.h"
 #include "core/setup/code_relength.h"
 #include "core/setup/set_import.h"
@@ -45,7 +46,8 @@ std::string setInfoHelp() {
 
 void noMoreWords(const Context& ctx, std::size_t expected) {
     const auto& words = ctx.args.positional();
-    if (words.size() > expected) throw UsageError("unexpected argument '" + words[expected] + "'");
+    if (words.size() > expected)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[expected]));
 }
 
 int show(Context& ctx) {
@@ -65,7 +67,7 @@ int set(Context& ctx) {
     rejectUnknownInSet(ctx.args, {});
     const auto& words = ctx.args.positional();
     if (words.size() != 4) throw UsageError("settings set needs KEY and VALUE");
-    if (!findSettingKey(words[2])) throw UsageError("unknown setting '" + words[2] + "'");
+    if (!findSettingKey(words[2])) throw UsageError("unknown setting " + quotedExcerpt(words[2]));
     openAndLogin(ctx);
     const Outcome o = saveSettingValues(ctx.home, {{words[2], words[3]}});
     ctx.check(o);

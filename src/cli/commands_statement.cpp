@@ -7,6 +7,7 @@
 #include "cli/cli_context.h"
 #include "cli/output.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/periodend/account_figures.h"
 #include "core/periodend/check_formula.h"
 #include "core/periodend/formula_evaluator.h"
@@ -54,7 +55,8 @@ const std::string& word(const Context& ctx, std::size_t index, const char* what)
 
 void noMoreWords(const Context& ctx, std::size_t count) {
     const auto& words = ctx.args.positional();
-    if (words.size() > count) throw UsageError("unexpected argument '" + words[count] + "'");
+    if (words.size() > count)
+        throw UsageError("unexpected argument " + quotedExcerpt(words[count]));
 }
 
 FillPeriod periodOf(Context& ctx, const Session& s) {

@@ -4,6 +4,7 @@
 
 #include "cli/cli_context.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/account_sets.h"
 #include "core/shell/operation_log.h"
 #include "core/vouchers/books_check.h"
@@ -52,7 +53,7 @@ TextTable reportTable(const BooksReport& r) {
 int verify(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"year", "repair"});
     if (ctx.args.positional().size() > 1)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[1] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[1]));
     if (ctx.format != Format::Table && ctx.format != Format::Csv && ctx.format != Format::Json)
         throw UsageError("verify prints table, csv or json");
     const std::optional<int> year = ctx.args.intOption("year");
@@ -93,7 +94,7 @@ int verifyCommand(Context& ctx) {
 int voucherRenumberCommand(Context& ctx) {
     rejectUnknownInSet(ctx.args, {});
     if (ctx.args.positional().size() > 2)
-        throw UsageError("unexpected argument '" + ctx.args.positional()[2] + "'");
+        throw UsageError("unexpected argument " + quotedExcerpt(ctx.args.positional()[2]));
     LoggedIn li = openAndLogin(ctx);
     const Session& s = li.session;
     appendOperationLog(li.set.db, s.operatorName, kLogRenumberOpened);

@@ -12,6 +12,7 @@
 #include "core/books/ledger_export.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/safe_output.h"
+#include "core/ledgerdb/text_rules.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/login.h"
 #include "core/shell/period_commands.h"
@@ -101,21 +102,21 @@ int wordAsInt(const std::string& word, const char* what) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || ptr != word.data() + word.size())
-        throw UsageError(std::string(what) + " needs a whole number, not '" + word + "'");
+        throw UsageError(std::string(what) + " needs a whole number, not " + quotedExcerpt(word));
     return value;
 }
 
 VoucherKey keyArguments(const Context& ctx, const std::string& sub) {
     const auto& words = ctx.args.positional();
     if (words.size() < 5) throw UsageError("voucher " + sub + " needs YEAR MONTH NUMBER");
-    if (words.size() > 5) throw UsageError("unexpected argument '" + words[5] + "'");
+    if (words.size() > 5) throw UsageError("unexpected argument " + quotedExcerpt(words[5]));
     return {wordAsInt(words[2], "YEAR"), wordAsInt(words[3], "MONTH"),
             wordAsInt(words[4], "NUMBER")};
 }
 
 void noArguments(const Context& ctx) {
     const auto& words = ctx.args.positional();
-    if (words.size() > 2) throw UsageError("unexpected argument '" + words[2] + "'");
+    if (words.size() > 2) throw UsageError("unexpected argument " + quotedExcerpt(words[2]));
 }
 
 std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const char* name) {
@@ -123,8 +124,8 @@ std::optional<std::chrono::year_month_day> dateOption(const Context& ctx, const 
     if (!text) return std::nullopt;
     auto d = parseIsoDate(*text);
     if (!d)
-        throw UsageError(std::string("--") + name + " needs a date YYYY-MM-DD, not '" + *text +
-                         "'");
+        throw UsageError(std::string("--") + name + " needs a date YYYY-MM-DD, not " +
+                         quotedExcerpt(*text));
     return d;
 }
 
@@ -164,8 +165,9 @@ std::vector<VoucherLine> lineOptions(const Context& ctx) {
             if (!trimBlanks(text).empty()) {
                 auto parsed = parseAmount(text, &why);
                 if (!parsed)
-                    throw CommandFailed(fmt::format("--line {}: {} '{}': {}", n,
-                                                    side == 0 ? "借方" : "贷方", text, why));
+                    throw CommandFailed(fmt::format("--line {}: {} {}: {}", n,
+                                                    side == 0 ? "借方" : "贷方",
+                                                    quotedExcerpt(text), why));
                 amount = *parsed;
             }
             (side == 0 ? l.debit : l.credit) = amount;
@@ -344,7 +346,7 @@ int importFile(Context& ctx) {
     rejectUnknownInSet(ctx.args, {"renumber"});
     const auto& words = ctx.args.positional();
     if (words.size() < 3) throw UsageError("voucher import needs the CSV file");
-    if (words.size() > 3) throw UsageError("unexpected argument '" + words[3] + "'");
+    if (words.size() > 3) throw UsageError("unexpected argument " + quotedExcerpt(words[3]));
     std::ifstream in(words[2], std::ios::binary);
     if (!in) throw CommandFailed("无法读取文件: " + words[2]);
     auto open = openFor(ctx, kEntryCommand);

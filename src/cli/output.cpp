@@ -1,4 +1,5 @@
 #include "cli/output.h"
+#include "core/ledgerdb/text_rules.h"
 
 #include <stdexcept>
 
@@ -10,7 +11,8 @@ Format parseFormat(const std::string& name) {
     if (name == "json") return Format::Json;
     if (name == "xlsx") return Format::Xlsx;
     if (name == "pdf") return Format::Pdf;
-    throw std::invalid_argument("unknown format '" + name + "' (table, csv, json, xlsx or pdf)");
+    throw std::invalid_argument("unknown format " + quotedExcerpt(name) +
+                                " (table, csv, json, xlsx or pdf)");
 }
 
 Format parseFormat(const std::string& name, bool hasOutFile) {

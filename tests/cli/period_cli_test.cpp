@@ -86,7 +86,7 @@ TEST_F(PeriodCli, EachSubcommandNeedsItsMenuRight) {
     EXPECT_EQ(admin({"period", "list"}).out, "period,status\n2026-03,未结账\n");
     const auto r = admin({"period", "shut"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(contains(r.err, "unknown period command 'shut'")) << r.err;
+    EXPECT_TRUE(contains(r.err, "unknown period command \"shut\"")) << r.err;
 }
 
 }  // namespace

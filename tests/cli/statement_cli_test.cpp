@@ -100,9 +100,15 @@ TEST_F(StatementCli, FillAndShowAPeriod) {
     r = admin({"statement", "fill", "bs", "--out", (home_ / "x.txt").string()});
     EXPECT_EQ(r.code, 2);
 
-    // A previous year the books do not have gives 0, and a bad period is refused.
-    r = admin({"statement", "show", "bs", "--year", "2025", "--period", "1月"});
-    EXPECT_TRUE(contains(r.out, "3,B,0\n")) << r.out;
+    // A year the books do not have is refused rather than shown or filled as zeros, and so
+    // is a bad period.
+    for (const char* year : {"2025", "1900", "99999"}) {
+        for (const char* command : {"show", "fill"}) {
+            r = admin({"statement", command, "bs", "--year", year, "--period", "1月"});
+            EXPECT_EQ(r.code, 1) << command << year;
+            EXPECT_TRUE(contains(r.err, "报表年度应在2026年到2026年之间。")) << r.err;
+        }
+    }
     EXPECT_EQ(admin({"statement", "show", "bs", "--period", "13月"}).code, 2);
 }
 

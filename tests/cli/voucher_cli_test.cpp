@@ -71,7 +71,7 @@ TEST_F(VoucherCli, RefusalsExitWithTheMessage) {
     const Case cases[] = {
         {{"--line", "1001,x,100,0", "--line", "5001,x,0,99.99"}, 1, "借方和贷方金额不平\n"},
         {{"--line", "1002,x,1,0", "--line", "5001,x,0,1"}, 1, "第1行 必须是明细科目\n"},
-        {{"--line", "1001,x,1.005,0"}, 1, "--line 1: 借方 '1.005': 金额最多两位小数\n"},
+        {{"--line", "1001,x,1.005,0"}, 1, "--line 1: 借方 \"1.005\": 金额最多两位小数\n"},
         {{"--line", "1001,x,1"},
          1,
          "--line 1: 需要4到8项 CODE,SUMMARY,DEBIT,CREDIT[,DEPT,PROJECT,PARTNER,STAT]，实际3项\n"},
@@ -134,6 +134,8 @@ TEST_F(VoucherCli, ImportAndExportRoundTrip) {
         "2026,4,2026-04-30,3,1,1122,四月,8.00,0.00,0,0,0.00,0,0,0,,,,\r\n"
         "2026,4,2026-04-30,3,2,5001,四月,0.00,8.00,0,0,0.00,0,0,0,,,,\r\n";
     { std::ofstream(file("in.csv"), std::ios::binary) << csv; }
+    // Quantities are taken only on a quantity account.
+    ASSERT_EQ(admin({"chart", "update", "1001", "--quantity", "--unit", "元"}).code, 0);
     auto r = admin({"voucher", "import", file("in.csv")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "导入凭证2张，共4行。\n");

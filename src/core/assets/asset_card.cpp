@@ -4,9 +4,11 @@
 
 #include "core/assets/asset_dictionaries.h"
 #include "core/assets/depreciation_method.h"
+#include "core/ledgerdb/amount_limits.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/lookups.h"
 #include "core/ledgerdb/text_rules.h"
+#include "core/shell/account_set_info.h"
 #include "core/shell/login.h"
 #include "core/vouchers/voucher.h"
 
@@ -122,6 +124,10 @@ std::optional<CardSaveResult> codesRefusal(Database& db, const AssetCard& c) {
 
 std::optional<CardSaveResult> figuresRefusal(Database& db, AssetCard& c) {
     if (c.original.cents() <= 0) return refuse("请输入固定资产入帐原值。   ", CardField::Original);
+    if (!amountWithinLimit(c.original))
+        return refuse(fmt::format("原值的整数部分最多{}位。", kMaxAmountIntegerDigits),
+                      CardField::Original);
+    if (c.accumulated.isNegative()) return refuse("累计折旧不能小于0。", CardField::Accumulated);
     if (c.netValue().isNegative())
         return refuse("固定资产净值不能小于0。   ", CardField::Accumulated);
     if (!(c.residualRate >= 0 && c.residualRate <= 100))
@@ -129,6 +135,10 @@ std::optional<CardSaveResult> figuresRefusal(Database& db, AssetCard& c) {
     if (c.date.empty()) return refuse("请输入固定资产入帐日期。   ", CardField::Date);
     const auto date = parseIsoDate(c.date);
     if (!date) return refuse("入帐日期无效，请按YYYY-MM-DD输入。", CardField::Date);
+    // A card may be booked ahead of the current month, but not past the next year.
+    const int lastYear = readAccountSetInfo(db).currentYear + 1;
+    if (static_cast<int>(date->year()) > lastYear)
+        return refuse(fmt::format("入帐日期不能晚于{}年12月31日。", lastYear), CardField::Date);
     c.bookedPeriod =
         static_cast<int>(date->year()) * 12 + static_cast<int>(unsigned(date->month()));
     if (c.method.empty()) return refuse("请输入折旧方法。   ", CardField::Method);
@@ -136,6 +146,14 @@ std::optional<CardSaveResult> figuresRefusal(Database& db, AssetCard& c) {
         return refuse("折旧方法应为年平均折旧法、年数总和法、双倍余额递减法或工作量法。",
                       CardField::Method);
     if (c.expected <= 0) return refuse("请输入固定资产预计使用月份。   ", CardField::Expected);
+    if (methodOf(c.method) == DepreciationMethod::Workload) {
+        if (c.expected > kMaxExpectedWorkload)
+            return refuse(fmt::format("预计工作总量最多{}。", kMaxExpectedWorkload),
+                          CardField::Expected);
+    } else if (c.expected > kMaxExpectedMonths) {
+        return refuse(fmt::format("预计使用月份最多{}个月。", kMaxExpectedMonths),
+                      CardField::Expected);
+    }
     if (c.used < 0) return refuse("已计提月份不能小于0。   ", CardField::Used);
     if (c.used > c.expected) return refuse("已计提月份不能大于预计使用月份。   ", CardField::Used);
     if (c.expenseAccount.empty())

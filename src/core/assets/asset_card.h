@@ -17,6 +17,9 @@ class Database;
 inline constexpr const char* kMsgCardDepreciatedLimited = "该资产已做过折旧，部分数据修改受限。   ";
 inline constexpr const char* kMsgCardUsedNoDelete = "已使用不能删除。  ";
 inline constexpr const char* kMsgAskDeleteCard = "确实要删除吗?";
+// An asset's life: a hundred years, or a total workload of eight digits.
+inline constexpr int kMaxExpectedMonths = 1200;
+inline constexpr int kMaxExpectedWorkload = 99'999'999;
 
 struct Equipment {
     std::string name;     // sbmc; a row without a name is dropped on save

@@ -1,8 +1,11 @@
 #include "core/assets/asset_decrease.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 
 #include "core/assets/asset_dictionaries.h"
+#include "core/ledgerdb/amount_limits.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/login.h"
@@ -25,6 +28,13 @@ std::optional<int> periodOf(const std::string& date) {
     const auto d = parseIsoDate(date.substr(0, std::min<std::size_t>(10, date.size())));
     if (!d) return std::nullopt;
     return static_cast<int>(d->year()) * 12 + static_cast<int>(unsigned(d->month()));
+}
+
+std::optional<std::chrono::year_month_day> bookingDate(Database& db, const std::string& number) {
+    Statement st = db.prepare("SELECT rq FROM gdzc_kp WHERE gzbh = ?");
+    st.bind(1, number);
+    if (!st.step()) return std::nullopt;
+    return parseIsoDate(st.text(0).substr(0, 10));
 }
 
 bool depreciatedFrom(Database& db, int period) {
@@ -61,6 +71,13 @@ DecreaseSaveResult saveDecrease(Database& db, AssetDecrease d) {
     if (d.date.empty()) return fail("请输入固定资产减少日期。   ");
     const auto period = periodOf(d.date);
     if (!period) return fail("减少日期无效，请按YYYY-MM-DD输入。");
+    if (const auto booked = bookingDate(db, d.number);
+        booked && *parseIsoDate(d.date.substr(0, 10)) < *booked)
+        return fail("减少日期不能早于入帐日期" + isoDate(*booked) + "。");
+    if (d.income.isNegative()) return fail("清理收入不能小于0。");
+    if (d.cost.isNegative()) return fail("清理费用不能小于0。");
+    if (!amountWithinLimit(d.income) || !amountWithinLimit(d.cost))
+        return fail(fmt::format("金额的整数部分最多{}位。", kMaxAmountIntegerDigits));
     if (!d.way.empty()) {
         const auto way = findDictionaryEntry(db, AssetDictionary::Way, d.way);
         if (!way || way->kind != kWayDecrease)

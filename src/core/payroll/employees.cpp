@@ -67,6 +67,8 @@ std::optional<std::string> refusal(Database& db, const Employee& e) {
         return "学历应为中学、大专、本科、硕士、博士或博士后。";
     if (auto bad = dateRefusal("到岗日期", e.joined)) return bad;
     if (auto bad = dateRefusal("出生日期", e.born)) return bad;
+    if (const auto born = parseIsoDate(e.born); born && *born > localToday())
+        return "出生日期不能晚于今天。";
     return std::nullopt;
 }
 

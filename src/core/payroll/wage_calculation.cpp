@@ -145,6 +145,7 @@ void synchroniseStaff(Database& db, WageMonth m) {
 RecalcResult recalculateMonth(Database& db, WageMonth m, WageMonth current,
                               const std::string& operatorName, const ErrorSink& onError) {
     try {
+        if (Outcome month = checkWageMonth(db, m); !month.ok) return {month, 0};
         const std::vector<WageItem> items = loadWageItems(db);
         const Plan plan = planOf(items);
         BulkWriteCache cache(db);

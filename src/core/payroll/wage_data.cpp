@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/ledgerdb/amount_limits.h"
 #include "core/ledgerdb/database.h"
 #include "core/payroll/employees.h"
 #include "core/payroll/wage_columns.h"
@@ -26,6 +27,10 @@ Outcome checkWageMonth(Database& db, WageMonth month) {
     const AccountSetInfo info = readAccountSetInfo(db);
     if (month.number() < info.startYear * 12 + info.startMonth)
         return Outcome::failure(kMsgBeforeStart);
+    // Wages can be prepared ahead, but not past the next year.
+    if (month.year > info.currentYear + 1)
+        return Outcome::failure("工资月份不能晚于" + std::to_string(info.currentYear + 1) +
+                                "年12月。");
     return Outcome::success();
 }
 
@@ -56,6 +61,7 @@ std::vector<WageRow> loadWageRows(Database& db, WageMonth m, const std::string& 
 
 Outcome copyPreviousMonth(Database& db, WageMonth m, const ErrorSink& onError) {
     try {
+        if (Outcome month = checkWageMonth(db, m); !month.ok) return month;
         if (monthHasWageRows(db, m)) return Outcome::failure("本月已有工资数据,不能复制上月工资。");
         const WageMonth p = m.previous();
         if (!monthHasWageRows(db, p)) return Outcome::failure("上月没有工资数据。");
@@ -76,6 +82,10 @@ Outcome copyPreviousMonth(Database& db, WageMonth m, const ErrorSink& onError) {
 Outcome setWageAmount(Database& db, WageMonth m, const std::string& number,
                       const std::string& itemName, Money amount, const ErrorSink& onError) {
     try {
+        if (Outcome month = checkWageMonth(db, m); !month.ok) return month;
+        if (!amountWithinLimit(amount))
+            return Outcome::failure("金额的整数部分最多" + std::to_string(kMaxAmountIntegerDigits) +
+                                    "位。");
         const std::vector<WageItem> items = loadWageItems(db);
         auto item = std::ranges::find(items, itemName, &WageItem::name);
         if (item == items.end() || !item->inUse)

@@ -39,7 +39,9 @@ struct WageRow {
     std::array<Money, kLastField + 1> amounts{};  // by field id; [0] unused
 };
 
-// Refuses a month outside 1..12 or before the account set's first period.
+// Refuses a month outside 1..12, before the account set's first period or
+// after December of the year after the current one. Every operation on a
+// month's wages checks it first.
 Outcome checkWageMonth(Database& db, WageMonth month);
 
 bool monthHasWageRows(Database& db, WageMonth month);

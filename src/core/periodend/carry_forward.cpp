@@ -194,7 +194,7 @@ CarryResult buildCarryForward(EntryContext& ctx, const CarryOptions& o, const As
         const CarryChart chart = CarryChart::load(ctx.db);
         std::vector<const CarryAccount*> accounts;
         for (const CarryAccount& a : chart.accounts())
-            if (a.accountClass == 5 && a.leaf) accounts.push_back(&a);
+            if (a.accountClass == kProfitAndLossClass && a.leaf) accounts.push_back(&a);
         AccountFigures figures(ctx.db);
         std::set<std::string> carried;
         profit = carryAccounts(figures, accounts, y, m, o.keepRed, carried, lines);

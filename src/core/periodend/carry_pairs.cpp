@@ -64,6 +64,9 @@ AddPairResult addCarryPair(Database& db, std::string_view sourceCode, std::strin
     const CarryChart chart = CarryChart::load(db);
     const CarryAccount* source = chart.find(sourceCode);
     if (!source) return refused("源科目" + std::string(sourceCode) + "不存在");
+    // Only profit and loss is carried forward and starts each month from nothing.
+    if (source->accountClass != kProfitAndLossClass)
+        return refused("源科目" + source->code + "不是损益类科目");
     const CarryAccount* target = chart.find(targetCode);
     if (!target) return refused("目标科目" + std::string(targetCode) + "不存在");
     if (!target->leaf) return refused(kMsgPickDetailTarget);

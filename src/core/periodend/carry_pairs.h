@@ -17,6 +17,7 @@ class Database;
 inline constexpr const char* kMsgPickDetailTarget = "请选择明细科目!";
 inline constexpr const char* kMsgPairDeleteFailed = "删除失败!";
 inline constexpr const char* kMsgPairsUnreadable = "初始化失败,请重新启动软件!";
+inline constexpr int kProfitAndLossClass = 5;  // zl of 损益 accounts
 
 struct CarryPair {
     int id = 0;
@@ -54,7 +55,8 @@ struct AddPairResult {
     std::optional<int> id;  // the new pair's number
 };
 // Stores a pair with the next number (the largest plus 10). Refused: a
-// source or target not in the chart, a target with sub-accounts, a target
+// source or target not in the chart, a source that is no profit-and-loss
+// account, a target with sub-accounts, a target
 // inside the source, and a source that overlaps the source of a stored pair
 // (one code begins with the other), which would carry an account twice.
 AddPairResult addCarryPair(Database& db, std::string_view sourceCode, std::string_view targetCode);

@@ -10,6 +10,7 @@
 #include "core/periodend/account_figures.h"
 #include "core/periodend/cash_flow_value.h"
 #include "core/periodend/xlsx_workbook.h"
+#include "core/shell/account_set_info.h"
 #include "core/shell/operation_log.h"
 
 namespace chenglan {
@@ -198,6 +199,13 @@ std::optional<XlsxWorkbook> filledWorkbook(Database& db, const fs::path& folder,
     }
     if (auto bad = badStoredCode(code)) {
         refusal = *bad;
+        return std::nullopt;
+    }
+    // A year the set never kept has no figures: its sheet would be all zeros.
+    const AccountSetInfo info = readAccountSetInfo(db);
+    if (sources.period.year < info.startYear || sources.period.year > info.currentYear) {
+        refusal = "报表年度应在" + std::to_string(info.startYear) + "年到" +
+                  std::to_string(info.currentYear) + "年之间。";
         return std::nullopt;
     }
     const fs::path file = statementWorkbook(folder, code);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ledgerdb/amount_limits.h"
 #include "core/ledgerdb/data_table.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/ledgerdb/grid_export.h"
@@ -42,13 +43,12 @@ inline constexpr const char* kMsgNotQuantity = "该科目不是数量核算科�
 inline constexpr const char* kMsgAmountTooLarge = "金额的整数部分最多13位!";
 inline constexpr const char* kMsgForeignNegative = "外币期初金额不能为负数!";
 inline constexpr const char* kMsgQuantityOutOfRange = "数量的整数部分最多12位!";
-// 13 integer digits keep every figure and its roll-up far from the limits of Money.
-inline constexpr std::int64_t kMaxOpeningCents = 9'999'999'999'999'99;
+// The openings obey the bounds of every amount and quantity entering the books.
+inline constexpr std::int64_t kMaxOpeningCents = kMaxAmountCents;
 inline bool openingWithinRange(Money m) {
-    return m.cents() <= kMaxOpeningCents && m.cents() >= -kMaxOpeningCents;
+    return amountWithinLimit(m);
 }
-// Quantities stay below this (12 integer digits).
-inline constexpr double kOpeningQuantityLimit = 1e12;
+inline constexpr double kOpeningQuantityLimit = kQuantityLimit;
 
 // One account of the year (TKmqcRecord).
 struct OpeningRecord {

@@ -29,11 +29,13 @@ bool CsvReader::next(std::vector<std::string>& fields) {
     if (peek() == -1) return false;
     recordLine_ = line_;
     fields.emplace_back();
-    bool quoted = false;  // inside a quoted field
+    bool quoted = false;      // inside a quoted field
+    bool afterQuote = false;  // just past the closing quote
+    int quoteLine = 0;        // where the quoted field began
     for (;;) {
         const int c = get();
         if (c == -1) {
-            if (quoted) throw CsvError(recordLine_, "引号没有结束");
+            if (quoted) throw CsvError(quoteLine, "引号没有结束");
             return true;
         }
         if (quoted) {
@@ -43,6 +45,7 @@ bool CsvReader::next(std::vector<std::string>& fields) {
                     get();
                 } else {
                     quoted = false;
+                    afterQuote = true;
                 }
             } else {
                 if (c == '\n') ++line_;
@@ -50,10 +53,19 @@ bool CsvReader::next(std::vector<std::string>& fields) {
             }
             continue;
         }
+        // A quote left open swallows the lines after it until some later
+        // quote closes it; text right after that quote gives it away.
+        if (afterQuote && c != ',' && c != '\r' && c != '\n') {
+            if (quoteLine == line_) throw CsvError(quoteLine, "引号结束后应为逗号或行尾");
+            throw CsvError(quoteLine, "此行的引号到第" + std::to_string(line_) +
+                                          "行才结束，其后应为逗号或行尾，引号没有成对");
+        }
+        afterQuote = false;
         if (c == ',') {
             fields.emplace_back();
         } else if (c == '"' && fields.back().empty()) {
             quoted = true;
+            quoteLine = line_;
         } else if (c == '\r' && peek() == '\n') {
             get();
             ++line_;

@@ -27,7 +27,8 @@ class CsvReader {
   public:
     explicit CsvReader(std::istream& in);
     // The next record into `fields`; false at the end. An unterminated quoted
-    // field throws CsvError naming the line it began on.
+    // field, or one followed by anything but a comma or the record's end,
+    // throws CsvError naming the line it began on.
     bool next(std::vector<std::string>& fields);
     // The line (1-based) the last record began on.
     int recordLine() const { return recordLine_; }

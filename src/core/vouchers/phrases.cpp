@@ -81,6 +81,10 @@ PhraseSaved savePhrase(Database& db, const PhraseEdit& edit) {
     };
     if (!isValidUtf8(edit.text)) return fail("摘要不是有效的UTF-8文字");
     if (edit.code && !isValidUtf8(*edit.code)) return fail("助记代码不是有效的UTF-8文字");
+    // A phrase becomes a voucher's summary: one line, as the summary is.
+    if (hasControlCharacter(edit.text)) return fail(controlCharacterMessage("摘要"));
+    if (edit.code && hasControlCharacter(*edit.code))
+        return fail(controlCharacterMessage("助记代码"));
     const std::string text = trimBlanks(edit.text);
     if (text.empty()) return fail(kMsgPhraseEmpty);
     if (characterCount(text) > kPhraseTextChars)

@@ -58,8 +58,8 @@ struct PhraseSaved {
     std::string code;
 };
 // Stores the entry on confirm: a blank text, a text used by another entry
-// under the same parent, a third level, or text that is no valid UTF-8 or
-// too long is refused and nothing is written.
+// under the same parent, a third level, or text that is no valid UTF-8, holds
+// a control character or is too long is refused and nothing is written.
 PhraseSaved savePhrase(Database& db, const PhraseEdit& edit);
 
 // A category with phrases is refused; otherwise asks (OK/Cancel, default

@@ -1,5 +1,7 @@
 #include "core/vouchers/voucher.h"
 
+#include "core/ledgerdb/amount_limits.h"
+
 namespace chenglan {
 
 bool VoucherLine::empty() const {
@@ -51,14 +53,20 @@ std::optional<Money> parseAmount(std::string_view text, std::string* error) {
     const std::string t = trimBlanks(text);
     if (const auto point = t.find('.'); point != std::string::npos && t.size() - point - 1 > 2)
         return fail("金额最多两位小数");
+    static const std::string tooLarge =
+        "金额的整数部分最多" + std::to_string(kMaxAmountIntegerDigits) + "位";
     const auto m = Money::parse(t);
     if (!m) {
         const bool digitsOnly =
             !t.empty() && t.find_first_not_of("+-0123456789.,") == std::string::npos;
-        return fail(digitsOnly ? "金额超出范围" : "金额无效");
+        if (!digitsOnly) return fail("金额无效");
+        if (error) *error = tooLarge;
+        return std::nullopt;
     }
-    constexpr std::int64_t kLimit = 1'000'000'000'000'000'000;  // 10^16 in cents
-    if (m->cents() >= kLimit || m->cents() <= -kLimit) return fail("金额超出范围");
+    if (!amountWithinLimit(*m)) {
+        if (error) *error = tooLarge;
+        return std::nullopt;
+    }
     return m;
 }
 

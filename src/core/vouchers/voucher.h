@@ -101,8 +101,8 @@ std::vector<std::string> counterpartCodes(const std::vector<VoucherLine>& lines)
 std::string trimBlanks(std::string_view text);
 
 // An amount as typed: blanks around it ignored, at most two decimals, within
-// the range of the amount columns (16 digits before the point). nullopt with
-// the reason in `error` otherwise; empty text is refused too.
+// the bound of every amount entering the books (13 digits before the point).
+// nullopt with the reason in `error` otherwise; empty text is refused too.
 std::optional<Money> parseAmount(std::string_view text, std::string* error = nullptr);
 
 // The month before and after a year and month.

@@ -16,6 +16,7 @@
 #include "core/shell/text_encoding.h"
 #include "core/vouchers/aux_codes.h"
 #include "core/vouchers/csv.h"
+#include "core/vouchers/currency.h"
 
 namespace chenglan {
 namespace {
@@ -120,6 +121,12 @@ class Importer {
                     hadVouchers_.emplace(period, writer_.largestNumber(k.year, k.month) != 0).first;
             return it->second && writer_.exists(k);
         };
+        queries_.monthLoad = [this](int y, int m, std::string_view root,
+                                    const std::optional<VoucherKey>&) {
+            const MonthLoads& loads = monthLoads(y, m);
+            const auto it = loads.find(root);
+            return it == loads.end() ? MonthLoad{} : it->second;
+        };
         recordingAsk_ = [this](const Question& q) {
             lastQuestion_ = q.text;
             return ask_ && ask_(q);
@@ -132,7 +139,7 @@ class Importer {
             const std::string name = lower(trimBlanks(header[i]));
             const auto it = std::find(kColumnNames.begin(), kColumnNames.end(), name);
             if (it == kColumnNames.end())
-                throw Refusal{csvLine, fmt::format("未知的列名 {}", name)};
+                throw Refusal{csvLine, fmt::format("未知的列名 {}", quotedExcerpt(name))};
             int& slot = columns_[static_cast<std::size_t>(it - kColumnNames.begin())];
             if (slot != -1) throw Refusal{csvLine, fmt::format("列名 {} 重复", name)};
             slot = static_cast<int>(i);
@@ -156,14 +163,16 @@ class Importer {
             if (optional && trimBlanks(text(c)).empty()) return 0;
             auto v = parseNumber<int>(text(c));
             if (!v)
-                throw Refusal{csvLine, fmt::format("{}必须是整数: '{}'", kColumnNames[c], text(c))};
+                throw Refusal{csvLine, fmt::format("{}必须是整数: {}", kColumnNames[c],
+                                                   quotedExcerpt(text(c)))};
             return *v;
         };
         const auto real = [&](Column c) {
             if (trimBlanks(text(c)).empty()) return 0.0;
             auto v = parseNumber<double>(text(c));
             if (!v || !std::isfinite(*v))
-                throw Refusal{csvLine, fmt::format("{}必须是数字: '{}'", kColumnNames[c], text(c))};
+                throw Refusal{csvLine, fmt::format("{}必须是数字: {}", kColumnNames[c],
+                                                   quotedExcerpt(text(c)))};
             return *v;
         };
         const auto amount = [&](Column c) {
@@ -171,14 +180,25 @@ class Importer {
             std::string why;
             auto v = parseAmount(text(c), &why);
             if (!v)
-                throw Refusal{csvLine, fmt::format("{} '{}': {}", kColumnNames[c], text(c), why)};
+                throw Refusal{csvLine, fmt::format("{} {}: {}", kColumnNames[c],
+                                                   quotedExcerpt(text(c)), why)};
             return *v;
+        };
+        // Rates as the currency editor takes them: never rounded.
+        const auto rate = [&]() {
+            if (trimBlanks(text(Rate)).empty()) return 0.0;
+            const auto micros = parseRate(text(Rate));
+            if (!micros)
+                throw Refusal{csvLine, fmt::format("rate {}: {}", quotedExcerpt(text(Rate)),
+                                                   kMsgCurrencyRateInvalid)};
+            return static_cast<double>(*micros) / static_cast<double>(kRateScale);
         };
 
         const VoucherKey key{whole(Year, false), whole(Month, false), whole(Number, false)};
         const auto date = parseIsoDate(trimBlanks(text(Date)));
         if (!date)
-            throw Refusal{csvLine, fmt::format("日期无效: '{}'，应为YYYY-MM-DD", text(Date))};
+            throw Refusal{csvLine,
+                          fmt::format("日期无效: {}，应为YYYY-MM-DD", quotedExcerpt(text(Date)))};
         if (static_cast<int>(date->year()) != key.year ||
             static_cast<int>(static_cast<unsigned>(date->month())) != key.month)
             throw Refusal{csvLine,
@@ -191,7 +211,7 @@ class Importer {
         l.summary = cutToCharacters(text(Summary), kSummaryStoredChars);
         l.debit = amount(Debit);
         l.credit = amount(Credit);
-        l.rate = real(Rate);
+        l.rate = rate();
         l.foreignAmount = amount(FxAmount);
         l.debitQuantity = real(QtyDebit);
         l.creditQuantity = real(QtyCredit);
@@ -254,6 +274,8 @@ class Importer {
             if (key.number > kMaxVoucherNumber) throw Refusal{p.firstCsvLine, kMsgNumberInvalid};
         }
         writer_.insert({key, isoDate(p.date), p.attachments, ctx_.operatorName, ""}, lines_);
+        MonthLoads& month = monthLoads(key.year, key.month);
+        for (const auto& [root, adding] : monthLoadsOf(lines_, accounts_)) month[root] += adding;
         ++vouchers_;
         lineCount_ += static_cast<int>(lines_.size());
     }
@@ -271,6 +293,27 @@ class Importer {
         if (bits[static_cast<std::size_t>(key.number)]) return false;
         bits[static_cast<std::size_t>(key.number)] = true;
         return true;
+    }
+
+    // The month's saved lines by top-level account, read from the database the
+    // first time the month is met (before this file adds to it), then kept
+    // up to date as the file's vouchers are written.
+    MonthLoads& monthLoads(int year, int month) {
+        const int period = year * 12 + month;
+        auto it = monthLoads_.find(period);
+        if (it != monthLoads_.end()) return it->second;
+        MonthLoads loads;
+        Statement st = ctx_.db.prepare(
+            "SELECT itembm, jfje, dfje, wbjf FROM account WHERE kjnf = ? AND kjyf = ?");
+        st.bindAll(year, month);
+        VoucherLine l;
+        while (st.step()) {
+            l.debit = st.money(1);
+            l.credit = st.money(2);
+            l.foreignAmount = st.money(3);
+            loads[accounts_.rootOf(st.text(0))].add(l);
+        }
+        return monthLoads_.emplace(period, std::move(loads)).first->second;
     }
 
     std::string headerName(std::size_t index) const {
@@ -291,6 +334,7 @@ class Importer {
     std::string lastQuestion_;
     std::map<int, bool> closed_;
     std::map<int, bool> hadVouchers_;  // by period, before the first voucher of the file
+    std::map<int, MonthLoads> monthLoads_;  // by period
     std::array<int, ColumnCount> columns_{};
     std::size_t width_ = 0;
     std::optional<Pending> pending_;

@@ -39,7 +39,10 @@ RuleContext ruleContext(const EntryContext& ctx, const VoucherDraft& draft) {
 
 RuleQueries liveQueries(Database& db) {
     return {[&db](int y, int m) { return isMonthClosed(db, y, m); },
-            [&db](const VoucherKey& k) { return voucherExists(db, k); }};
+            [&db](const VoucherKey& k) { return voucherExists(db, k); },
+            [&db](int y, int m, std::string_view root, const std::optional<VoucherKey>& except) {
+                return storedMonthLoad(db, y, m, root, except);
+            }};
 }
 
 SaveResult saveResult(SaveStatus status, Outcome outcome, int line = -1,
@@ -311,6 +314,11 @@ CopyResult copyVoucher(EntryContext& ctx, const VoucherKey& source, year_month_d
             return fail({});
         const VoucherKey key{ty, tm, largest + 1};
         if (key.number > kMaxVoucherNumber) return fail(kMsgNumberInvalid);
+        const DetailAccounts accounts = DetailAccounts::load(ctx.db);
+        for (const auto& [root, adding] : monthLoadsOf(v->lines, accounts))
+            if (auto bad = monthBoundsRefusal(
+                    ty, tm, root, storedMonthLoad(ctx.db, ty, tm, root, std::nullopt), adding))
+                return fail(*bad);
         for (auto& l : v->lines) l.cashFlowSplit = false;
         Transaction tx(ctx.db);
         VoucherWriter writer(ctx.db);

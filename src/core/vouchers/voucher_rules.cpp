@@ -10,20 +10,45 @@ namespace chenglan {
 
 DetailAccounts DetailAccounts::load(Database& db) {
     DetailAccounts d;
-    Statement st = db.prepare("SELECT itembm FROM iteminfo ORDER BY itembm");
+    Statement st = db.prepare("SELECT itembm, wbhs, yl4 FROM iteminfo ORDER BY itembm");
     // Codes with a given prefix follow that code directly in text order, so a
-    // code is a leaf when the next code does not start with it.
-    std::string previous;
+    // code is a leaf when the next code does not start with it, and a code
+    // that does not start with the current top-level code begins the next.
+    std::string previous, root;
+    LineAccount previousAccount;
     bool havePrevious = false;
     while (st.step()) {
         std::string code = st.text(0);
         if (havePrevious && !(code.size() > previous.size() && code.starts_with(previous)))
-            d.leaves_.insert(previous);
+            d.leaves_.emplace(previous, previousAccount);
+        if (root.empty() || !code.starts_with(root)) root = code;
+        previousAccount = {root, st.integer(1) == 1, st.integer(2) == 1};
         previous = std::move(code);
         havePrevious = !previous.empty();
     }
-    if (havePrevious) d.leaves_.insert(previous);
+    if (havePrevious) d.leaves_.emplace(previous, previousAccount);
     return d;
+}
+
+const LineAccount* DetailAccounts::find(std::string_view code) const {
+    const auto it = leaves_.find(code);
+    return it == leaves_.end() ? nullptr : &it->second;
+}
+
+std::string DetailAccounts::rootOf(std::string_view code) const {
+    const LineAccount* a = find(code);
+    return a ? a->root : std::string(code);
+}
+
+MonthLoads monthLoadsOf(const std::vector<VoucherLine>& lines, const DetailAccounts& accounts) {
+    MonthLoads loads;
+    for (const VoucherLine& l : lines) {
+        const std::string root = accounts.rootOf(trimBlanks(l.code));
+        auto it = loads.find(root);
+        if (it == loads.end()) it = loads.emplace(root, MonthLoad{}).first;
+        it->second.add(l);
+    }
+    return loads;
 }
 
 Money localAmount(Money foreignAmount, double rate) {
@@ -80,6 +105,8 @@ std::optional<std::string> checkLineTexts(const VoucherLine& l, int n) {
     };
     for (const auto& f : fields) {
         if (!isValidUtf8(f.value)) return fmt::format("第{}行 {}不是有效的UTF-8文字", n, f.name);
+        if (hasControlCharacter(f.value))
+            return fmt::format("第{}行 {}不能含有换行等控制字符", n, f.name);
         if (f.maxChars != 0 && characterCount(f.value) > f.maxChars)
             return fmt::format("第{}行 {}最多{}个字符", n, f.name, f.maxChars);
     }
@@ -96,8 +123,10 @@ RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader
         const VoucherLine& l = lines[i];
         const int n = i + 1;
         if (auto bad = checkLineTexts(l, n)) return refuse(*bad, i, FocusColumn::Account);
-        if (!accounts.isDetail(trimBlanks(l.code)))
-            return refuse(lineText(n, "必须是明细科目"), i, FocusColumn::Account);
+        const LineAccount* account = accounts.find(trimBlanks(l.code));
+        if (!account) return refuse(lineText(n, "必须是明细科目"), i, FocusColumn::Account);
+        if (auto bad = lineBoundsRefusal(l, n, *account))
+            return refuse(*bad, i, FocusColumn::Debit);
         if (!l.debit.isZero() && !l.credit.isZero())
             return refuse(lineText(n, "借方和贷方只能有一方不为0"), i, FocusColumn::Debit);
         if ((l.rate != 0 || !l.foreignAmount.isZero()) && !foreignMatches(l)) {
@@ -117,14 +146,13 @@ RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader
             if (!emptySummaries.empty()) emptySummaries += '/';
             emptySummaries += std::to_string(n);
         }
-        try {
-            if (!l.debit.isZero())
-                result.totals.debit += l.debit;
-            else
-                result.totals.credit += l.credit;
-        } catch (const MoneyOverflow&) {
-            return refuse(kMsgUnbalanced, i, FocusColumn::Debit);
-        }
+        // Each line and each running total stay within the bound, so no sum overflows.
+        if (!l.debit.isZero())
+            result.totals.debit += l.debit;
+        else
+            result.totals.credit += l.credit;
+        if (auto bad = totalBoundsRefusal(result.totals))
+            return refuse(*bad, i, FocusColumn::Debit);
     }
 
     if (header.date) {
@@ -142,6 +170,16 @@ RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader
     if (header.number <= 0) return refuse(kMsgNumberNotPositive);
     if (!header.date || *header.date == noDate) return refuse(kMsgNoDate);
     if (result.totals.debit != result.totals.credit) return refuse(kMsgUnbalanced);
+    if (queries.monthLoad) {
+        const int y = static_cast<int>(header.date->year());
+        const int m = static_cast<int>(static_cast<unsigned>(header.date->month()));
+        const std::optional<VoucherKey> except =
+            ctx.changeMode ? ctx.loadedKey : std::optional<VoucherKey>();
+        for (const auto& [root, adding] : monthLoadsOf(lines, accounts))
+            if (auto bad =
+                    monthBoundsRefusal(y, m, root, queries.monthLoad(y, m, root, except), adding))
+                return refuse(*bad);
+    }
     if (header.reviewed || header.posted) return refuse(kMsgReviewedNoChange);
     if (ctx.changeMode && queries.numberTaken) {
         const VoucherKey key{static_cast<int>(header.date->year()),

@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/outcome.h"
 #include "core/vouchers/voucher.h"
+#include "core/vouchers/voucher_bounds.h"
 
 namespace chenglan {
 
@@ -25,9 +26,13 @@ class DetailAccounts {
   public:
     static DetailAccounts load(Database& db);
     bool isDetail(std::string_view code) const { return leaves_.count(code) > 0; }
+    // What the detail account allows on a line; nullptr for any other code.
+    const LineAccount* find(std::string_view code) const;
+    // The top-level account of a detail account (the code itself otherwise).
+    std::string rootOf(std::string_view code) const;
 
   private:
-    std::set<std::string, std::less<>> leaves_;
+    std::map<std::string, LineAccount, std::less<>> leaves_;
 };
 
 // What the rules need to know besides the voucher.
@@ -57,6 +62,11 @@ struct RuleQueries {
     std::function<bool(int year, int month)> monthClosed;
     // True when another voucher than `self` has this key.
     std::function<bool(const VoucherKey& key)> numberTaken;
+    // The month's saved lines under a top-level account, without those of
+    // voucher `except` (the voucher being changed); not asked when empty.
+    std::function<MonthLoad(int year, int month, std::string_view root,
+                            const std::optional<VoucherKey>& except)>
+        monthLoad;
 };
 
 // The header as typed.
@@ -67,21 +77,27 @@ struct DraftHeader {
     bool reviewed = false, posted = false;
 };
 
-// Text that enters a voucher must be valid UTF-8 and fit its column; the
-// message names the line and the field. Summaries longer than the stored 40
-// characters are cut when written, not refused.
+// Text that enters a voucher must be valid UTF-8 without control characters
+// other than tab, and fit its column; the message names the line and the
+// field. Summaries longer than the stored 40 characters are cut when written,
+// not refused.
 std::optional<std::string> checkLineTexts(const VoucherLine& line, int lineNumber);
 
 // Checks lines (no empty line may remain) and header in the order of saving:
-// per line the detail account, one-sided amount, foreign amount times rate
-// (asked), non-zero amount, the auxiliary codes (when `auxCodes` is given,
-// on lines whose uncarried codes are already cleared); then the date's month, the empty summaries
-// (asked), number, date, balance, review and posting marks, number in use;
-// last the number's range.
+// per line the texts, the detail account, the line's bounds and what its
+// account allows, one-sided amount, foreign amount times rate (asked),
+// non-zero amount, the auxiliary codes (when `auxCodes` is given, on lines
+// whose uncarried codes are already cleared), the running totals' bound; then
+// the date's month, the empty summaries (asked), number, date, balance, the
+// month's totals per top-level account, review and posting marks, number in
+// use; last the number's range.
 RuleResult checkVoucher(const std::vector<VoucherLine>& lines, const DraftHeader& header,
                         const DetailAccounts& accounts, const RuleContext& context,
                         const RuleQueries& queries, const Asker& ask,
                         const AuxCodeRules* auxCodes = nullptr);
+
+// What each top-level account of the lines adds to its month.
+MonthLoads monthLoadsOf(const std::vector<VoucherLine>& lines, const DetailAccounts& accounts);
 
 // The local amount of a foreign amount at a rate, as the grid computes it
 // ("0.##" of the product).

@@ -39,6 +39,20 @@ TEST_F(AssetCardTest, SavingChecksInOrder) {
              c.accumulated = cents("100.01");
          },
          "固定资产净值不能小于0。   ", CardField::Accumulated},
+        {"accumulated below 0", [](AssetCard& c) { c.accumulated = cents("-5"); },
+         "累计折旧不能小于0。", CardField::Accumulated},
+        {"original past 13 digits", [](AssetCard& c) { c.original = cents("10000000000000"); },
+         "原值的整数部分最多13位。", CardField::Original},
+        {"booked past the next year", [](AssetCard& c) { c.date = "2028-01-01"; },
+         "入帐日期不能晚于2027年12月31日。", CardField::Date},
+        {"expected past a hundred years", [](AssetCard& c) { c.expected = 1201; },
+         "预计使用月份最多1200个月。", CardField::Expected},
+        {"workload past eight digits",
+         [](AssetCard& c) {
+             c.method = kMethodWorkload;
+             c.expected = 100'000'000;
+         },
+         "预计工作总量最多99999999。", CardField::Expected},
         {"residual below 0", [](AssetCard& c) { c.residualRate = -5; },
          "预计净残值率应在0到100之间。   ", CardField::ResidualRate},
         {"residual above 100", [](AssetCard& c) { c.residualRate = 100.5; },
@@ -161,6 +175,25 @@ TEST_F(AssetCardTest, DecreaseRules) {
     saveNew(card("0001", kMethodStraightLine, "100", 0, 10));
     saveNew(card("0002", kMethodStraightLine, "100", 0, 10));
     AssetDecrease d{0, "0001", "", "2026-02-10", decrease_, "", cents("5"), {}, ""};
+    struct Refusal {
+        AssetDecrease decrease;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {{0, "0001", "", "2025-12-14", decrease_, "", {}, {}, ""},
+         "减少日期不能早于入帐日期2025-12-15。"},
+        {{0, "0001", "", "2026-02-10", decrease_, "", cents("-0.01"), {}, ""},
+         "清理收入不能小于0。"},
+        {{0, "0001", "", "2026-02-10", decrease_, "", {}, cents("-0.01"), ""},
+         "清理费用不能小于0。"},
+        {{0, "0001", "", "2026-02-10", decrease_, "", cents("10000000000000"), {}, ""},
+         "金额的整数部分最多13位。"},
+    };
+    for (const Refusal& r : refusals)
+        EXPECT_EQ(saveDecrease(db(), r.decrease).outcome.message, r.message);
+    EXPECT_TRUE(
+        saveDecrease(db(), {0, "0002", "", "2025-12-15", decrease_, "", {}, {}, ""}).outcome.ok);
+    db().exec("DELETE FROM gdzc_jc; UPDATE gdzc_kp SET zxyf = 0");
     const DecreaseSaveResult first = saveDecrease(db(), d);
     ASSERT_TRUE(first.outcome.ok) << first.outcome.message;
     EXPECT_EQ(loadCard(db(), "0001")->decreasePeriod, kJan2026 + 1);

@@ -37,6 +37,9 @@ TEST_F(EmployeesTest, SavingGivesTheDialogsMessages) {
     e.joined = "2026-13-01";
     EXPECT_NE(refusal(e), "");
     e.joined = "2026-02-01";
+    e.born = "2099-01-01";
+    EXPECT_EQ(refusal(e), "出生日期不能晚于今天。");
+    e.born = "1990-05-04";
     e.name = "名字超过十个字的一位新员工";
     EXPECT_NE(refusal(e), "");
     e.name = "李四";

@@ -120,6 +120,15 @@ TEST_F(WageCalculationTest, MonthsAndTheDepartmentFilter) {
     EXPECT_EQ(checkWageMonth(db(), {2025, 12}).message, kMsgBeforeStart);
     EXPECT_TRUE(checkWageMonth(db(), {2026, 1}).ok);
     EXPECT_FALSE(checkWageMonth(db(), {2026, 13}).ok);
+    // Ahead up to the end of the next year; every operation on a month checks it.
+    EXPECT_TRUE(checkWageMonth(db(), {2027, 12}).ok);
+    const WageMonth far{9999, 1};
+    const std::string tooLate = "工资月份不能晚于2027年12月。";
+    EXPECT_EQ(checkWageMonth(db(), far).message, tooLate);
+    EXPECT_EQ(calc(far).outcome.message, tooLate);
+    EXPECT_EQ(copyPreviousMonth(db(), far).message, tooLate);
+    EXPECT_EQ(setWageAmount(db(), far, "0001", "基本工资", Money()).message, tooLate);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gz_data"), 0);
     workedItems();
     hire("0001", "0101");
     hire("0002", "0102");

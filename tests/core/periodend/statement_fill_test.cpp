@@ -8,6 +8,7 @@
 #include "core/periodend/statement_workbook_fixture.h"
 #include "core/periodend/statements.h"
 #include "core/periodend/xlsx_workbook.h"
+#include "core/shell/account_set_info.h"
 #include "core/shell/operation_log.h"
 
 namespace chenglan {
@@ -98,9 +99,9 @@ class StatementFill : public testing::StatementTest {
         testing::writeTemplateWorkbook(file_, cells);
     }
 
-    Outcome fill(const std::string& period) {
+    Outcome fill(const std::string& period, int year = 2026) {
         AccountFigures figures(db());
-        CallSources s{"甲公司", *fillPeriod(2026, period), accountFigureSource(figures),
+        CallSources s{"甲公司", *fillPeriod(year, period), accountFigureSource(figures),
                       [](std::string_view, int, int first, std::string_view, int last) {
                           return Money::fromCents(100 * (last - first + 1));
                       }};
@@ -168,6 +169,19 @@ TEST_F(StatementFill, AFormulaErrorStopsTheFillAndLeavesTheWorkbookAlone) {
         EXPECT_EQ(o.message, message);
         EXPECT_EQ(testing::fileBytes(file_), before);
     }
+}
+
+TEST_F(StatementFill, AYearTheSetNeverKeptLeavesTheWorkbookAlone) {
+    const AccountSetInfo info = readAccountSetInfo(db());
+    const std::string message = "报表年度应在" + std::to_string(info.startYear) + "年到" +
+                                std::to_string(info.currentYear) + "年之间。";
+    const std::string before = testing::fileBytes(file_);
+    for (const int year : {1900, info.startYear - 1, info.currentYear + 1, 99999}) {
+        SCOPED_TRACE(year);
+        EXPECT_EQ(fill("1月", year).message, message);
+    }
+    EXPECT_EQ(testing::fileBytes(file_), before);
+    EXPECT_TRUE(fill("1月", info.currentYear).ok);
 }
 
 TEST_F(StatementFill, MissingWorkbookSheetOrRowAreRefused) {

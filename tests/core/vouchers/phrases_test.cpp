@@ -67,6 +67,10 @@ TEST_F(Phrases, Refusals) {
         {{std::nullopt, cash, "  ", std::nullopt}, "请输入摘要"},
         {{std::nullopt, cash, std::string(81, 'x'), std::nullopt}, "摘要最多80个字符。"},
         {{std::nullopt, cash, "\xff\xfe", std::nullopt}, "摘要不是有效的UTF-8文字"},
+        {{std::nullopt, cash, std::string("现\0金", 7), std::nullopt},
+         "摘要不能含有换行等控制字符!"},
+        {{std::nullopt, cash, "两\n行", std::nullopt}, "摘要不能含有换行等控制字符!"},
+        {{std::nullopt, cash, "现金", "XJ\x1b"}, "助记代码不能含有换行等控制字符!"},
         {{std::nullopt, 999, "无处", std::nullopt}, "该摘要已不存在。"},
         {{child, cash, "现金", std::nullopt}, ""},  // a different parent: allowed
     };

@@ -42,7 +42,7 @@ TEST_F(VoucherCsv, BadInputNamesTheLineAndStoresNothing) {
     const Case cases[] = {
         {"year,month,date,number,line,code,summary,debit\n" + good, "CSV第1行: 缺少列 credit"},
         {"year,month,date,number,line,code,summary,debit,credit,color\n",
-         "CSV第1行: 未知的列名 color"},
+         "CSV第1行: 未知的列名 \"color\""},
         {kHeader + good + "2026,3,2026-03-05,2,1,1002,x,5,0\n2026,3,2026-03-05,2,2,5001,x,0,5\n",
          "CSV第4行: 第1行 必须是明细科目"},
         {kHeader + good + "2026,3,2026-03-05,2,1,9999,x,5,0\n2026,3,2026-03-05,2,2,5001,x,0,5\n",
@@ -50,12 +50,12 @@ TEST_F(VoucherCsv, BadInputNamesTheLineAndStoresNothing) {
         {kHeader + good + "2026,3,2026-03-05,2,1,1001,x,5,0\n2026,3,2026-03-05,2,2,5001,x,0,4.99\n",
          "CSV第4行: 借方和贷方金额不平"},
         {kHeader + "2026,3,2026-03-05,1,1,1001,x,1.005,0\n",
-         "CSV第2行: debit '1.005': 金额最多两位小数"},
+         "CSV第2行: debit \"1.005\": 金额最多两位小数"},
         {kHeader + "2026,3,2026-03-05,1,1,1001,x,99999999999999999,0\n",
-         "CSV第2行: debit '99999999999999999': 金额超出范围"},
-        {kHeader + "2026,3,2026-03-05,1,1,1001,x,12a,0\n", "CSV第2行: debit '12a': 金额无效"},
+         "CSV第2行: debit \"99999999999999999\": 金额的整数部分最多13位"},
+        {kHeader + "2026,3,2026-03-05,1,1,1001,x,12a,0\n", "CSV第2行: debit \"12a\": 金额无效"},
         {kHeader + "2026,3,2026-02-30,1,1,1001,x,1,0\n",
-         "CSV第2行: 日期无效: '2026-02-30'，应为YYYY-MM-DD"},
+         "CSV第2行: 日期无效: \"2026-02-30\"，应为YYYY-MM-DD"},
         {kHeader + "2026,3,2026-04-01,1,1,1001,x,1,0\n", "CSV第2行: 日期2026-04-01不在2026年3月"},
         {kHeader + "2026,2,2026-02-01,1,1,1001,x,1,0\n2026,2,2026-02-01,1,2,5001,x,0,1\n",
          "CSV第2行: 不能录入当前会计月份之前的凭证"},
@@ -70,7 +70,7 @@ TEST_F(VoucherCsv, BadInputNamesTheLineAndStoresNothing) {
          "CSV第6行: 凭证2026-3-1的行必须相邻"},
         {kHeader + "2026,3,2026-03-05,1,1,1001,\"open,1,0\n", "CSV第2行: 引号没有结束"},
         {kHeader + "2026,3,2026-03-05,1,1,1001,x,1,0,7\n", "CSV第2行: 有10列，表头有9列"},
-        {kHeader + "2026,3,2026-03-05,x,1,1001,x,1,0\n", "CSV第2行: number必须是整数: 'x'"},
+        {kHeader + "2026,3,2026-03-05,x,1,1001,x,1,0\n", "CSV第2行: number必须是整数: \"x\""},
         {kHeader + "2026,3,2026-03-05,1,1,1001,x,1,1\n",
          "CSV第2行: 第1行 借方和贷方只能有一方不为0"},
         {kHeader + "2026,3,2026-03-05,40000,1,1001,x,1,0\n2026,3,2026-03-05,40000,2,5001,x,0,1\n",
@@ -122,12 +122,13 @@ TEST_F(VoucherCsv, ExportThenImportIsTheIdentity) {
         "fx_amount,qty_debit,qty_credit,unit_price,department,project,partner,statistics\r\n"
         "2026,3,2026-03-05,1,1,1001,\"O'Neil, \"\"100%\"\" _x_\",650.00,0.00,2,6.5,100.00,1.25,"
         "0,4.1,D1,P1,K1,T1\r\n"
-        "2026,3,2026-03-05,1,2,5001,\"two\nlines\",0.00,650.00,2,0,0.00,0,0,0,,,,\r\n"
+        "2026,3,2026-03-05,1,2,5001,two\tlines,0.00,650.00,2,0,0.00,0,0,0,,,,\r\n"
         "2026,12,2026-12-31,7,1,222100101,负数,-1.50,0.00,0,0,0.00,0,0,0,,,,\r\n"
         "2026,12,2026-12-31,7,2,1122,负数,0.00,-1.50,0,0,0.00,0,0,0,,,,\r\n";
     // The codes stay only on an account that carries their dimensions, and must exist.
     db().exec(
-        "UPDATE iteminfo SET bmhs = 1, xmhs = 1, khhs = 1, tjhs = 1 WHERE itembm = '1001';"
+        "UPDATE iteminfo SET bmhs = 1, xmhs = 1, khhs = 1, tjhs = 1, wbhs = 1, wbmc = '美元', "
+        "yl4 = 1 WHERE itembm = '1001';"
         "INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('D1', 'd', 1, -1);"
         "INSERT INTO xmbm (xmbm, xmmc) VALUES ('P1', 'p');"
         "INSERT INTO khbm (khbm, khmc, id, parent) VALUES ('K1', 'k', 1, -1);"

@@ -110,6 +110,7 @@ TEST_F(VoucherSave, DateRulesAndClosedMonths) {
 }
 
 TEST_F(VoucherSave, QuestionsForEmptySummariesAndForeignAmounts) {
+    db().exec("UPDATE iteminfo SET wbhs = 1, wbmc = '美元' WHERE itembm = '1001'");
     VoucherLine fx = line("1001", "650", "0");
     fx.rate = 6.5;
     fx.foreignAmount = Money::parseOrThrow("100");
