@@ -110,7 +110,7 @@ class StatementWindowsTest : public QObject {
                 sheet->pdfFileDialog = [&pdf](QWidget*, const QString&) {
                     return QString::fromStdString(pdf);
                 };
-                button(sheet, QStringLiteral("导出PDF&F"))->click();
+                button(sheet, QStringLiteral("导出PDF(&F)"))->click();
                 sheet->reject();
             });
             button(window, QStringLiteral("帐转表&Z"))->click();

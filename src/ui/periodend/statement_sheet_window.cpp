@@ -99,7 +99,7 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
     auto* buttons = new QHBoxLayout;
     connect(addButton(this, buttons, "打印&P", false), &QPushButton::clicked, this,
             &StatementSheetWindow::printSheet);
-    connect(addButton(this, buttons, "导出PDF&F", false), &QPushButton::clicked, this,
+    connect(addButton(this, buttons, "导出PDF(&F)", false), &QPushButton::clicked, this,
             &StatementSheetWindow::exportPdf);
     buttons->addStretch();
     connect(addButton(this, buttons, "退出&Esc", false), &QPushButton::clicked, this,
