@@ -39,7 +39,8 @@ int freeSlot(const std::vector<SlotRow>& rows) {
 
 void switchAutoBackupOff(const ProgramHome& home) {
     try {
-        updateIniFile(home.configFile(), [](IniFile& ini) { ini.setBool("Set", "AutoBak", false); });
+        updateIniFile(home.configFile(),
+                      [](IniFile& ini) { ini.setBool("Set", "AutoBak", false); });
     } catch (const std::exception&) {
         // The backup is retried at the next close; nothing else to do here.
     }

@@ -272,10 +272,8 @@ void IniFile::save(const std::filesystem::path& path) const {
 
 IniFile updateIniFile(const std::filesystem::path& path,
                       const std::function<void(IniFile&)>& change) {
-    const auto lock =
-        FileLock::acquire(lockFileOf(path), FileLock::Mode::Exclusive, busyWait());
-    if (!lock)
-        throw FileBusy(path.filename().string() + "正在被其他程序使用,请稍后再试。");
+    const auto lock = FileLock::acquire(lockFileOf(path), FileLock::Mode::Exclusive, busyWait());
+    if (!lock) throw FileBusy(path.filename().string() + "正在被其他程序使用,请稍后再试。");
     IniFile ini = IniFile::load(path);
     change(ini);
     ini.save(path);

@@ -107,8 +107,7 @@ struct HeldSets {
     std::vector<FileLock> locks;
     std::vector<std::string> inUse;
 };
-HeldSets holdSets(const std::vector<fs::path>& files, const IniFile& ini,
-                  const ProgramHome& home) {
+HeldSets holdSets(const std::vector<fs::path>& files, const IniFile& ini, const ProgramHome& home) {
     HeldSets held;
     const auto deadline = std::chrono::steady_clock::now() + busyWait();
     for (const auto& file : files) {
@@ -309,7 +308,8 @@ std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
     } catch (const std::exception& e) {
         return {home.setsLockFile().string() + ": " + describe(e)};
     }
-    if (!setList) return committed ? std::vector<std::string>{kMsgSetsBusy} : std::vector<std::string>{};
+    if (!setList)
+        return committed ? std::vector<std::string>{kMsgSetsBusy} : std::vector<std::string>{};
     return finishUnderLock(home);
 }
 

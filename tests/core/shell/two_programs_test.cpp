@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "core/ledgerdb/busy_wait.h"
+#include "core/shell/file_lock.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/key_change.h"
 #include "core/shell/settings.h"
@@ -63,6 +64,27 @@ TEST_F(TwoPrograms, ConfigIniChangedByThreeAtOnceKeepsEveryChange) {
     EXPECT_EQ(ini.keys("zt").size(), std::size_t{kPrograms * kEntries});
     for (const auto& f : fs::directory_iterator(folder_))
         EXPECT_EQ(f.path().filename().string().find(".tmp"), std::string::npos) << f.path();
+}
+
+TEST_F(TwoPrograms, ConfigIniHeldPastTheWaitIsNamed) {
+    ChildProcess other([&](ChildProcess& self) {
+        auto lock = FileLock::acquire(lockFileOf(home().configFile()), FileLock::Mode::Exclusive,
+                                      busyWait());
+        self.send(lock ? "holding" : "not locked");
+        self.receive();
+        return std::string("ok");
+    });
+    ASSERT_EQ(other.receive(), "holding");
+    setBusyWait(kShortWait);
+    try {
+        updateIniFile(home().configFile(), [](IniFile& ini) { ini.set("zt", "Current", "X001"); });
+        ADD_FAILURE() << "changed under another program's lock";
+    } catch (const FileBusy& e) {
+        EXPECT_STREQ(e.what(), "Config.ini正在被其他程序使用,请稍后再试。");
+    }
+    other.send("done");
+    EXPECT_EQ(other.result(), "ok");
+    EXPECT_FALSE(fs::exists(home().configFile()));
 }
 
 TEST_F(TwoPrograms, TwoCreationsAtOnceMakeTwoSets) {
@@ -138,6 +160,10 @@ TEST_F(TwoPrograms, AKeyChangeIsRefusedWhileAnotherProgramWorksInASet) {
         EXPECT_EQ(r.outcome.message,
                   "密钥未更改：以下帐套正在被其他程序使用，请先关闭这些程序再更改密钥。\r" + code +
                       " 甲公司");
+        // Nor is a set deleted under it.
+        EXPECT_EQ(
+            AccountSets(home()).remove(code, "", [](const Question&) { return true; }).message,
+            kMsgSetInUseElsewhere);
         other.send("done");
         EXPECT_EQ(other.result(), "ok");
     }
@@ -157,8 +183,8 @@ TEST_F(TwoPrograms, AProgramStartingDuringAKeyChangeWaitsForIt) {
     const std::string code = createSet("甲公司");
     ChildProcess changer([&](ChildProcess& self) {
         bool copied = false;
-        const KeyChangeResult r = changeDatabaseKey(
-            home(), kNewKey, {}, [&](KeyChangeStep step, const fs::path&) {
+        const KeyChangeResult r =
+            changeDatabaseKey(home(), kNewKey, {}, [&](KeyChangeStep step, const fs::path&) {
                 if (step == KeyChangeStep::CopyVerified && !copied) {
                     copied = true;
                     self.send("copying");
