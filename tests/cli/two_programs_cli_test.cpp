@@ -57,8 +57,7 @@ TEST_F(TwoProgramsCli, PostingInASetAnotherProgramWritesSaysSoAndPostsLater) {
     auto other = otherProgram("BEGIN IMMEDIATE");
     const auto r = admin({"voucher", "post"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(contains(r.err, kMsgSetBusy)) << r.err;
-    EXPECT_FALSE(contains(r.err, "database")) << r.err;
+    EXPECT_EQ(r.err, std::string("登帐失败: ") + kMsgSetBusy + "\n");
     endOther(std::move(other));
 
     const auto again = admin({"voucher", "post"});
