@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/ledgerdb/busy_wait.h"
+
 namespace chenglan {
 namespace {
 
@@ -16,14 +18,23 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
+// Another program holding or replacing the file is no fault of the statement:
+// the user reads what to do, not the engine's words and the SQL.
+const char* otherProgramText(int code) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return kMsgSetBusy;
+    if (code == SQLITE_READONLY_DBMOVED) return kMsgSetReplaced;
+    return nullptr;
+}
+
 std::string messageOf(int code, std::string_view sql, std::string_view engine) {
+    if (const char* text = otherProgramText(code)) return text;
     std::string msg(engine);
     if (!sql.empty()) {
         msg += " [";
         msg += sql;
         msg += ']';
     }
-    (void)code;
     return msg;
 }
 
@@ -33,7 +44,12 @@ DbError::DbError(int code, std::string sql, std::string engineMessage)
     : std::runtime_error(messageOf(code, sql, engineMessage)),
       code_(code),
       sql_(std::move(sql)),
-      engineMessage_(std::move(engineMessage)) {}
+      engineMessage_(otherProgramText(code) ? std::string(otherProgramText(code))
+                                            : std::move(engineMessage)) {}
+
+bool DbError::byOtherProgram() const {
+    return otherProgramText(code_) != nullptr;
+}
 
 // ---- Statement ----
 
@@ -186,12 +202,13 @@ Database Database::open(const std::filesystem::path& file, const DbKey& key, Mod
         throw DbError(rc, "", msg + ": " + file.string());
     }
     sqlite3_extended_result_codes(raw, 1);
+    // Before the first read: another program may be writing the file right now.
+    sqlite3_busy_timeout(raw, static_cast<int>(busyWait().count()));
     // The key pragma must come first; the literal is built from our own bytes.
     db.exec("PRAGMA cipher_log_source = NONE");
     db.exec("PRAGMA key = \"" + key.pragmaLiteral() + "\"");
     // A wrong key shows only on the first read of the schema.
     db.exec("SELECT count(*) FROM sqlite_schema");
-    sqlite3_busy_timeout(raw, 5000);
     db.exec("PRAGMA synchronous = FULL");
     db.exec("PRAGMA foreign_keys = OFF");
     return db;

@@ -3,7 +3,9 @@
 // bound parameter; SQL text is only ever fixed text of the program.
 //
 // Failure: every engine error raises DbError carrying the SQL text and the
-// engine's message. Reads of NULL as a number give 0 and as text give "".
+// engine's message. A file busy in another program (after the bounded wait of
+// busyWait()) or replaced by one carries the system's own text instead, for
+// the user to read. Reads of NULL as a number give 0 and as text give "".
 
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +31,8 @@ class DbError : public std::runtime_error {
     int code() const { return code_; }
     const std::string& sql() const { return sql_; }
     const std::string& engineMessage() const { return engineMessage_; }
+    // The file was busy in another program or replaced by one.
+    bool byOtherProgram() const;
 
   private:
     int code_;

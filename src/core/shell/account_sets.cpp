@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/ledgerdb/busy_wait.h"
 #include "core/ledgerdb/period_status.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/text_rules.h"
@@ -75,6 +76,13 @@ std::optional<std::string> accountSetFileProblem(const std::filesystem::path& fi
     return std::nullopt;
 }
 
+// Held while a set is made or listed: two programs creating at once would
+// take the same number and the same temporary file, and a key change meanwhile
+// would leave the new file under the old key.
+std::optional<FileLock> lockSetList(const ProgramHome& home) {
+    return FileLock::acquire(home.setsLockFile(), FileLock::Mode::Exclusive, busyWait());
+}
+
 }  // namespace
 
 AccountSets::AccountSets(ProgramHome home, ErrorSink errorLog)
@@ -84,8 +92,8 @@ IniFile AccountSets::loadConfig() const {
     return IniFile::load(home_.configFile());
 }
 
-void AccountSets::saveConfig(const IniFile& ini) const {
-    ini.save(home_.configFile());
+void AccountSets::updateConfig(const std::function<void(IniFile&)>& change) const {
+    updateIniFile(home_.configFile(), change);
 }
 
 DbKey AccountSets::key() const {
@@ -178,16 +186,16 @@ std::optional<std::string> AccountSets::nameRefusal(const std::string& name,
 Outcome AccountSets::registerEntry(int number, const std::string& code, const std::string& name,
                                    const std::filesystem::path& discardOnFailure) {
     try {
-        IniFile ini = loadConfig();
-        // Count follows the highest number, which also repairs a damaged Count.
-        ini.setInt("zt", "Count", std::max(number, readAccountSetList(ini).highestNumber));
-        ini.set(entrySection(number), "Code", code);
-        ini.set(entrySection(number), "name", name);
-        saveConfig(ini);
+        updateConfig([&](IniFile& ini) {
+            // Count follows the highest number, which also repairs a damaged Count.
+            ini.setInt("zt", "Count", std::max(number, readAccountSetList(ini).highestNumber));
+            ini.set(entrySection(number), "Code", code);
+            ini.set(entrySection(number), "name", name);
+        });
     } catch (const std::exception& e) {
         report(errorLog_, std::string("帐套登记失败:") + e.what());
         if (!discardOnFailure.empty()) removeQuietly(discardOnFailure);
-        return Outcome::failure(kMsgCopyFailed);
+        return Outcome::failure(otherProgramMessage(e).value_or(kMsgCopyFailed));
     }
     return Outcome::success();
 }
@@ -199,6 +207,14 @@ std::optional<std::string> checkAccountSetCode(const std::string& code) {
 
 CreateResult AccountSets::create(const CreateRequest& request) {
     const std::string name = trimmed(request.name);
+    std::optional<FileLock> setList;
+    try {
+        setList = lockSetList(home_);
+    } catch (const std::exception& e) {
+        report(errorLog_, std::string("帐套建立失败:") + e.what());
+        return {Outcome::failure(kMsgCopyFailed), {}};
+    }
+    if (!setList) return {Outcome::failure(kMsgSetsBusy), {}};
     const AccountSetList listed = readAccountSetList(loadConfig());
     if (auto refusal = nameRefusal(name, listed))
         return {Outcome::failure(*refusal), {}, true, true};
@@ -282,6 +298,14 @@ CreateResult AccountSets::create(const CreateRequest& request) {
 
 AttachResult AccountSets::attach(const std::filesystem::path& file, const std::string& nameText) {
     const std::string name = trimmed(nameText);
+    std::optional<FileLock> setList;
+    try {
+        setList = lockSetList(home_);
+    } catch (const std::exception& e) {
+        report(errorLog_, std::string("登记帐套失败:") + e.what());
+        return {Outcome::failure(kMsgCopyFailed), {}};
+    }
+    if (!setList) return {Outcome::failure(kMsgSetsBusy), {}};
     const AccountSetList listed = readAccountSetList(loadConfig());
     if (auto refusal = nameRefusal(name, listed)) return {Outcome::failure(*refusal), {}};
     std::error_code ec;
@@ -356,18 +380,25 @@ OpenResult AccountSets::open(const std::string& code) {
         result.outcome = Outcome::failure(kMsgConnectFailed);
         return result;
     }
+    const auto file = home_.accountSetFile(code);
+    std::optional<FileLock> inUse;
     std::optional<Database> db;
     try {
-        db.emplace(Database::open(home_.accountSetFile(code), key()));
+        // Taken before the key is read: a key change holds it until the file
+        // and Config.ini agree again.
+        inUse = FileLock::acquire(lockFileOf(file), FileLock::Mode::Shared, busyWait());
+        if (!inUse) {
+            result.outcome = Outcome::failure(kMsgSetBusy);
+            return result;
+        }
+        db.emplace(Database::open(file, key()));
         upgradeDatabase(*db);
         hashClearTextPasswords(*db);
         installDefaultLayouts(*db);
-        IniFile ini = loadConfig();
-        ini.set("zt", "Current", code);
-        saveConfig(ini);
+        updateConfig([&](IniFile& ini) { ini.set("zt", "Current", code); });
     } catch (const std::exception& e) {
         report(errorLog_, std::string("打开帐套--") + e.what());
-        result.outcome = Outcome::failure(kMsgConnectFailed);
+        result.outcome = Outcome::failure(otherProgramMessage(e).value_or(kMsgConnectFailed));
         return result;
     }
     AccountSetInfo info = readAccountSetInfo(*db);
@@ -376,7 +407,7 @@ OpenResult AccountSets::open(const std::string& code) {
         result.fatal = true;
         return result;
     }
-    result.set.emplace(OpenedAccountSet{*entry, std::move(*db), info});
+    result.set.emplace(OpenedAccountSet{*entry, std::move(*db), info, std::move(*inUse)});
     return result;
 }
 
@@ -387,22 +418,26 @@ Outcome AccountSets::remove(const std::string& code, const std::string& adminPas
     auto entry = findEntry(code);
     if (!entry) return Outcome::failure(kMsgConnectFailed);
     if (!ask(Question{kMsgConfirmDelete, "操作确认", false})) return Outcome::failure({});
-    {
-        std::optional<Database> db;
-        try {
-            db.emplace(Database::open(home_.accountSetFile(code), key()));
-        } catch (const DbError&) {
-            return Outcome::failure(kMsgConnectFailed);
-        }
-        if (!checkOperatorPassword(*db, 1, adminPassword))
+    const auto file = home_.accountSetFile(code);
+    std::optional<FileLock> alone;
+    try {
+        // Held until the file is gone: no other program opens it meanwhile.
+        alone = FileLock::acquire(lockFileOf(file), FileLock::Mode::Exclusive, busyWait());
+        if (!alone) return Outcome::failure(kMsgSetInUseElsewhere);
+        Database db = Database::open(file, key());
+        if (!checkOperatorPassword(db, 1, adminPassword))
             return Outcome::failure(kMsgWrongPassword);
+    } catch (const std::exception& e) {
+        return Outcome::failure(otherProgramMessage(e).value_or(kMsgConnectFailed));
     }
     // The entry keeps its number with an empty name, so numbers are never reused.
-    IniFile ini = loadConfig();
-    ini.set(entrySection(entry->number), "name", "");
-    saveConfig(ini);
+    try {
+        updateConfig([&](IniFile& ini) { ini.set(entrySection(entry->number), "name", ""); });
+    } catch (const std::exception& e) {
+        return Outcome::failure(otherProgramMessage(e).value_or(e.what()));
+    }
     std::error_code ec;
-    std::filesystem::remove(home_.accountSetFile(code), ec);
+    std::filesystem::remove(file, ec);
     return Outcome::success();
 }
 

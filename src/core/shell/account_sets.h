@@ -3,6 +3,7 @@
 // deletion.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/error_sink.h"
 #include "core/shell/account_set_info.h"
+#include "core/shell/file_lock.h"
 #include "core/shell/outcome.h"
 #include "core/shell/program_home.h"
 #include "core/shell/settings.h"
@@ -29,6 +31,7 @@ inline constexpr const char* kMsgCodeStartsWithDigit = "帐套代码第一位不
 inline constexpr const char* kMsgConfirmDelete = "确实要删除吗?    ";
 inline constexpr const char* kMsgYearTooEarly = "会计年度必须大于1990!";
 inline constexpr const char* kMsgSetInUse = "该帐套正在使用,不能删除!请先打开其他帐套。";
+inline constexpr const char* kMsgSetInUseElsewhere = "该帐套正在被其他程序使用,不能删除!";
 inline constexpr const char* kMsgTooManySets = "帐套编号已用完,不能再建立帐套!";
 inline constexpr const char* kSetNameField = "帐套名称";
 
@@ -58,6 +61,9 @@ struct OpenedAccountSet {
     AccountSetEntry entry;
     Database db;
     AccountSetInfo info;
+    // Tells other programs that this one works in the set (a key change waits
+    // for it and then refuses); released with the set.
+    FileLock inUse;
 };
 
 struct AttachResult {
@@ -96,10 +102,13 @@ class AccountSets {
     // data/<code>.db that no listed set owns keeps its code; any other file is
     // copied into data/ under a new code and left where it was.
     AttachResult attach(const std::filesystem::path& file, const std::string& name);
-    // Connects, upgrades, remembers the code as current and reads ztxx.
+    // Connects, upgrades, remembers the code as current and reads ztxx. Waits
+    // up to busyWait() for a set another program holds (changing its key,
+    // writing it) and then says so with kMsgSetBusy.
     OpenResult open(const std::string& code);
     // Deletes an account set after the administrator's password was given.
-    // `openCode` is the set the program works in, which is never deleted.
+    // `openCode` is the set the program works in, which is never deleted; nor
+    // is a set another program has open.
     Outcome remove(const std::string& code, const std::string& adminPassword, const Asker& ask,
                    std::string_view openCode = {});
 
@@ -109,7 +118,8 @@ class AccountSets {
         std::string code;
     };
     IniFile loadConfig() const;
-    void saveConfig(const IniFile& ini) const;
+    // Config.ini changed under its lock; throws FileBusy when another program holds it.
+    void updateConfig(const std::function<void(IniFile&)>& change) const;
     std::optional<AccountSetEntry> findEntry(const std::string& code) const;
     std::optional<NewEntry> nextEntry(const AccountSetList& listed) const;
     // Refusal of a new set's name, or nothing.

@@ -39,9 +39,8 @@ int freeSlot(const std::vector<SlotRow>& rows) {
 
 void switchAutoBackupOff(const ProgramHome& home) {
     try {
-        IniFile ini = IniFile::load(home.configFile());
-        ini.setBool("Set", "AutoBak", false);
-        ini.save(home.configFile());
+        updateIniFile(home.configFile(),
+                      [](IniFile& ini) { ini.setBool("Set", "AutoBak", false); });
     } catch (const std::exception&) {
         // The backup is retried at the next close; nothing else to do here.
     }

@@ -93,9 +93,8 @@ std::string ErrorLog::append(std::string_view accountSetName, std::string_view t
     try {
         key = keyFor(accountSetName, now);
         const std::lock_guard lock(fileMutex());
-        IniFile log = IniFile::load(path_);
-        log.set(kSection, key, escape(text));
-        log.save(path_);
+        // Other programs write entries into the same file.
+        updateIniFile(path_, [&](IniFile& log) { log.set(kSection, key, escape(text)); });
     } catch (...) {
         // Deliberately swallowed: the caller is already handling an error.
     }

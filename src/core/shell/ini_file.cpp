@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fmt/format.h>
+
+#include "core/ledgerdb/busy_wait.h"
+#include "core/shell/file_lock.h"
 #include "core/shell/text_encoding.h"
 
 namespace chenglan {
@@ -102,11 +107,18 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// A name of this process and this save: two programs (or two saves) never
+// write into one temporary file, so neither renames away the other's.
+std::string temporaryNameOf(const std::filesystem::path& path) {
+    static std::atomic<unsigned> saves{0};
+    return fmt::format("{}.tmp{}-{}", path.native(), ::getpid(), ++saves);
+}
+
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
 
-    const std::string tmp = path.native() + ".tmp";
+    const std::string tmp = temporaryNameOf(path);
     // The file may hold the database key: a copy that replaces a file starts
     // private and takes that file's mode, so a file made private stays private.
     struct stat existing {};
@@ -256,6 +268,16 @@ void IniFile::save(const std::filesystem::path& path) const {
         }
     }
     writeAtomically(path, out);
+}
+
+IniFile updateIniFile(const std::filesystem::path& path,
+                      const std::function<void(IniFile&)>& change) {
+    const auto lock = FileLock::acquire(lockFileOf(path), FileLock::Mode::Exclusive, busyWait());
+    if (!lock) throw FileBusy(path.filename().string() + "正在被其他程序使用,请稍后再试。");
+    IniFile ini = IniFile::load(path);
+    change(ini);
+    ini.save(path);
+    return ini;
 }
 
 const IniFile::Line* IniFile::find(std::string_view section, std::string_view key) const {

@@ -9,6 +9,7 @@
 // Lines above the first section header are kept but not addressable.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +25,11 @@ class IniFile {
     // unreadable(). Throws std::runtime_error when the file cannot be read.
     static IniFile load(const std::filesystem::path& path);
 
-    // Writes UTF-8 without BOM, "\n" line ends, through path + ".tmp" renamed over
-    // the target, so a crash leaves either the old or the new file. Creates the
-    // parent folder. Throws std::system_error on failure.
+    // Writes UTF-8 without BOM, "\n" line ends, through a temporary file of its
+    // own (path + ".tmp" + process and save number) renamed over the target, so
+    // a crash leaves either the old or the new file. Creates the parent folder.
+    // Throws std::system_error on failure. A file other programs change too is
+    // changed through updateIniFile().
     void save(const std::filesystem::path& path) const;
 
     // An unreadable value gives the default, like a missing one.
@@ -86,5 +89,12 @@ class IniFile {
 
     std::vector<Section> sections_;
 };
+
+// Loads the file, applies `change` and saves it, all under an exclusive lock
+// on path + ".lock": two programs changing the file at once both keep their
+// change. Returns the document as saved. Throws FileBusy when another program
+// holds the lock past busyWait(); else fails as load() and save() do.
+IniFile updateIniFile(const std::filesystem::path& path,
+                      const std::function<void(IniFile&)>& change);
 
 }  // namespace chenglan

@@ -6,8 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/ledgerdb/busy_wait.h"
 #include "core/ledgerdb/database.h"
 #include "core/shell/backup_io.h"
+#include "core/shell/file_lock.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
 #include "core/shell/text_encoding.h"
@@ -34,6 +36,7 @@ bool mustBeChanged(const fs::path& file) {
 
 // The engine's own text: the SQL of a failed statement may carry the key.
 std::string describe(const std::exception& e) {
+    if (auto other = otherProgramMessage(e)) return *other;
     if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->engineMessage();
     return e.what();
 }
@@ -77,13 +80,51 @@ bool opensWith(const fs::path& file, const DbKey& key) {
     }
 }
 
-// Config.ini now holds a secret of the user's: readable by the owner only.
-void saveConfig(const ProgramHome& home, const IniFile& ini) {
-    ini.save(home.configFile());
+// Config.ini changed under its lock, so that what other programs write into it
+// meanwhile stays. It now holds a secret of the user's: readable by the owner only.
+IniFile updateConfig(const ProgramHome& home, const std::function<void(IniFile&)>& change) {
+    IniFile saved = updateIniFile(home.configFile(), change);
     std::error_code ec;
     fs::permissions(home.configFile(), fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace, ec);
+    return saved;
 }
+
+// The set a file is, as the user knows it: its code and name.
+std::string setLabel(const fs::path& file, const IniFile& ini, const ProgramHome& home) {
+    if (file == home.templateFile()) return "帐套模板 " + file.filename().string();
+    const std::string code = file.stem().string();
+    for (const auto& entry : listAccountSetEntries(ini))
+        if (entry.code == code) return code + " " + entry.name;
+    return code;
+}
+
+// Every account set and the template held against other programs (see
+// file_lock.h) for the whole change: a program that works in a set keeps its
+// file open, and the file it works in must not be replaced under it. Waits
+// for them together up to busyWait(); the sets still in use are named.
+struct HeldSets {
+    std::vector<FileLock> locks;
+    std::vector<std::string> inUse;
+};
+HeldSets holdSets(const std::vector<fs::path>& files, const IniFile& ini, const ProgramHome& home) {
+    HeldSets held;
+    const auto deadline = std::chrono::steady_clock::now() + busyWait();
+    for (const auto& file : files) {
+        if (!mustBeChanged(file)) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        auto lock = FileLock::acquire(lockFileOf(file), FileLock::Mode::Exclusive,
+                                      std::max(left, std::chrono::milliseconds(0)));
+        if (lock)
+            held.locks.push_back(std::move(*lock));
+        else
+            held.inUse.push_back(setLabel(file, ini, home));
+    }
+    return held;
+}
+
+std::vector<std::string> finishUnderLock(const ProgramHome& home);
 
 // A file being changed: held against writers from its export to its swap, so
 // that no change made meanwhile is lost with the replaced file.
@@ -137,8 +178,16 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
         result.outcome = Outcome::failure(std::move(message));
         return result;
     };
+    // One change at a time, and no set made meanwhile under the old key.
+    std::optional<FileLock> setList;
+    try {
+        setList = FileLock::acquire(home.setsLockFile(), FileLock::Mode::Exclusive, busyWait());
+    } catch (const std::exception& e) {
+        return failure("密钥更改失败，所有文件仍使用原密钥。\r" + describe(e));
+    }
+    if (!setList) return failure(kMsgSetsBusy);
     // Every file must start on the key Config.ini holds.
-    if (auto problems = finishInterruptedKeyChange(home); !problems.empty()) {
+    if (auto problems = finishUnderLock(home); !problems.empty()) {
         std::string text = "密钥更改失败：上次中断的密钥更改未能完成。";
         for (const auto& p : problems) text += "\r" + p;
         return failure(text);
@@ -150,6 +199,17 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
     const DbKey oldKey = DbKey::fromPassphrase(current);
     const DbKey newKey = DbKey::fromPassphrase(newPassphrase);
     const std::vector<fs::path> files = keyedFiles(home);
+    HeldSets sets;
+    try {
+        sets = holdSets(files, ini, home);
+    } catch (const std::exception& e) {
+        return failure("密钥更改失败，所有文件仍使用原密钥。\r" + describe(e));
+    }
+    if (!sets.inUse.empty()) {
+        std::string text = "密钥未更改：以下帐套正在被其他程序使用，请先关闭这些程序再更改密钥。";
+        for (const auto& label : sets.inUse) text += "\r" + label;
+        return failure(text);
+    }
 
     // Step 1: every copy is written and verified before anything changes.
     std::vector<HeldFile> held;
@@ -174,17 +234,22 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
         }
         // Step 2: the change is committed with both keys in Config.ini.
         working = home.configFile();
-        IniFile committed = ini;
-        committed.set(kSection, kKey, newPassphrase);
-        committed.set(kSection, kPreviousKey, current);
-        saveConfig(home, committed);
+        updateConfig(home, [&](IniFile& f) {
+            f.set(kSection, kKey, newPassphrase);
+            f.set(kSection, kPreviousKey, current);
+        });
         // The key is read back as every later start will read it.
         const IniFile reread = IniFile::load(home.configFile());
         if (databaseKey(reread) != newPassphrase || reread.get(kSection, kPreviousKey) != current) {
-            saveConfig(home, ini);
+            updateConfig(home, [&](IniFile& f) {
+                if (ini.hasKey(kSection, kKey))
+                    f.set(kSection, kKey, ini.get(kSection, kKey));
+                else
+                    f.removeKey(kSection, kKey);
+                f.removeKey(kSection, kPreviousKey);
+            });
             throw std::runtime_error("the key does not read back from Config.ini as written");
         }
-        ini = committed;
     } catch (const std::exception& e) {
         for (const auto& file : files) removeQuietly(rekeyFileOf(file));
         report(errorLog, "更改密钥--" + working.string() + "--" + describe(e));
@@ -202,8 +267,7 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
             if (probe) probe(KeyChangeStep::FileSwapped, h.file);
         }
         held.clear();
-        ini.removeKey(kSection, kPreviousKey);
-        saveConfig(home, ini);
+        updateConfig(home, [](IniFile& f) { f.removeKey(kSection, kPreviousKey); });
     } catch (const std::exception& e) {
         report(errorLog, "更改密钥--" + describe(e));
         return failure("密钥更改尚未完成，程序下次启动时会自动完成。\r" + describe(e));
@@ -220,6 +284,38 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
 }
 
 std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
+    IniFile ini;
+    try {
+        ini = IniFile::load(home.configFile());
+    } catch (const std::exception&) {
+        return {};  // reported by whatever reads Config.ini next
+    }
+    const bool committed = ini.hasKey(kSection, kPreviousKey);
+    if (!committed) {
+        const auto files = keyedFiles(home);
+        if (std::none_of(files.begin(), files.end(),
+                         [](const fs::path& f) { return fs::exists(rekeyFileOf(f)); }))
+            return {};
+    }
+    // The copies may be those of a change another program is making right now:
+    // only the holder of the lock touches them. Leftovers of a change stopped
+    // before its commit can wait for another start; a committed change must be
+    // finished before any set opens.
+    std::optional<FileLock> setList;
+    try {
+        setList = FileLock::acquire(home.setsLockFile(), FileLock::Mode::Exclusive,
+                                    committed ? busyWait() : std::chrono::milliseconds(0));
+    } catch (const std::exception& e) {
+        return {home.setsLockFile().string() + ": " + describe(e)};
+    }
+    if (!setList)
+        return committed ? std::vector<std::string>{kMsgSetsBusy} : std::vector<std::string>{};
+    return finishUnderLock(home);
+}
+
+namespace {
+
+std::vector<std::string> finishUnderLock(const ProgramHome& home) {
     std::vector<std::string> problems;
     IniFile ini;
     try {
@@ -270,14 +366,13 @@ std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
                 problems.push_back(file.string() + ": " + describe(e));
             }
         }
-        if (problems.empty()) {
-            ini.removeKey(kSection, kPreviousKey);
-            saveConfig(home, ini);
-        }
+        if (problems.empty())
+            updateConfig(home, [](IniFile& f) { f.removeKey(kSection, kPreviousKey); });
     } catch (const std::exception& e) {
         problems.push_back(home.configFile().string() + ": " + describe(e));
     }
     return problems;
 }
 
+}  // namespace
 }  // namespace chenglan

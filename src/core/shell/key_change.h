@@ -8,6 +8,11 @@
 // template data/test2.db, the states before a restore data/*.old and the
 // automatic backup slots data/Bak/*.bak.
 //
+// Other programs on the folder (file_lock.h): the change runs alone, and not
+// while another program has a set open, whose connection would go on in the
+// replaced file; it is refused naming those sets. A program that opens a set
+// meanwhile waits and opens it under the new key, or says the set is busy.
+//
 // Whatever moment the program is stopped at, every file stays readable with a
 // key Config.ini holds:
 //  1. Each file F is held against writers and exported into F.rekey under the
@@ -76,8 +81,10 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
 
 // Completes a change that was stopped after Config.ini took the new key, or
 // removes the copies of one stopped before. Does nothing (one read of
-// Config.ini) when no change was under way. Returns the problems, one line per
-// file that could not be brought to the new key; PreviousKey then stays.
+// Config.ini) when no change was under way, and leaves the files alone while
+// another program is changing the key (kMsgSetsBusy when that change is
+// past its commit). Returns the problems, one line per file that could not
+// be brought to the new key; PreviousKey then stays.
 std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home);
 
 }  // namespace chenglan

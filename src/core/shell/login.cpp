@@ -110,9 +110,9 @@ LoginResult login(Database& db, const ProgramHome& home, const std::string& setC
     for (int i = 0; i < kRightCount; ++i)
         s.rights[i] = st.integer("bz" + std::to_string(i + 1)) == 1;
 
-    IniFile ini = IniFile::load(home.configFile());
-    ini.setInt("NoConnected", "Count", ini.getInt("NoConnected", "Count", 0) + 1);
-    ini.save(home.configFile());
+    updateIniFile(home.configFile(), [](IniFile& ini) {
+        ini.setInt("NoConnected", "Count", ini.getInt("NoConnected", "Count", 0) + 1);
+    });
     appendOperationLog(db, s.operatorName,
                        "系统登录:" + isoDate(request.date) + ";软件版本:" + kProgramVersion);
     result.session = std::move(s);

@@ -27,6 +27,8 @@ class ProgramHome {
     // file always lies in the data folder.
     std::filesystem::path accountSetFile(std::string_view code) const;
     std::filesystem::path templateFile() const { return dataFolder() / "test2.db"; }
+    // Held while the list of sets or the key of their files changes (file_lock.h).
+    std::filesystem::path setsLockFile() const { return dataFolder() / "sets.lock"; }
     std::filesystem::path tempFolder() const { return folder_ / "Temp"; }
     // The statement workbooks, table/<code>.xlsx.
     std::filesystem::path tableFolder() const { return folder_ / "table"; }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/shell/field_text.h"
+#include "core/shell/file_lock.h"
 #include "core/shell/settings.h"
 
 namespace chenglan {
@@ -219,14 +220,17 @@ Outcome saveSettingValues(const ProgramHome& home,
         checked.emplace_back(key, std::move(*c.stored));
     }
     try {
-        IniFile ini = IniFile::load(home.configFile());
-        for (const auto& [key, value] : checked) {
-            if (value.empty() && (key->kind == SettingKind::Date || key->kind == SettingKind::Time))
-                ini.removeKey(key->section, key->key);
-            else
-                ini.set(key->section, key->key, value);
-        }
-        ini.save(home.configFile());
+        updateIniFile(home.configFile(), [&](IniFile& ini) {
+            for (const auto& [key, value] : checked) {
+                if (value.empty() &&
+                    (key->kind == SettingKind::Date || key->kind == SettingKind::Time))
+                    ini.removeKey(key->section, key->key);
+                else
+                    ini.set(key->section, key->key, value);
+            }
+        });
+    } catch (const FileBusy& e) {
+        return Outcome::failure(e.what());
     } catch (const std::exception& e) {
         return Outcome::failure(std::string("设置未能保存: ") + e.what());
     }

@@ -106,9 +106,8 @@ void CarryForwardDialog::loadPairs() {
 }
 
 void CarryForwardDialog::modeChosen(int jzFlag) {
-    IniFile ini = IniFile::load(ui_.home.configFile());
-    ini.setInt("Set", "JzFlag", jzFlag);
-    ini.save(ui_.home.configFile());
+    updateIniFile(ui_.home.configFile(),
+                  [jzFlag](IniFile& ini) { ini.setInt("Set", "JzFlag", jzFlag); });
 }
 
 // Checks every pair, or clears them all when all were checked.

@@ -542,10 +542,11 @@ bool OpeningWindow::saveQuietly() {
 
 void OpeningWindow::done(int result) {
     try {
-        IniFile ini = IniFile::load(ui_.home.configFile());
-        for (int i = 0; i < OpeningModel::ColumnCount; ++i)
-            ini.setInt(kGridName, "Column" + std::to_string(i) + "Width", tree_->columnWidth(i));
-        ini.save(ui_.home.configFile());
+        updateIniFile(ui_.home.configFile(), [this](IniFile& ini) {
+            for (int i = 0; i < OpeningModel::ColumnCount; ++i)
+                ini.setInt(kGridName, "Column" + std::to_string(i) + "Width",
+                           tree_->columnWidth(i));
+        });
     } catch (const std::exception&) {
     }
     QDialog::done(result);

@@ -63,14 +63,14 @@ void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableVi
 
 void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QTableView& view) {
     try {
-        IniFile ini = IniFile::load(home.configFile());
         const int columns = view.model() ? view.model()->columnCount() : 0;
-        // A hidden column reports no width: its stored one stays.
-        for (int i = 0; i < columns; ++i)
-            if (!view.isColumnHidden(i))
-                ini.setInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
-                           view.columnWidth(i));
-        ini.save(home.configFile());
+        updateIniFile(home.configFile(), [&](IniFile& ini) {
+            // A hidden column reports no width: its stored one stays.
+            for (int i = 0; i < columns; ++i)
+                if (!view.isColumnHidden(i))
+                    ini.setInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
+                               view.columnWidth(i));
+        });
     } catch (const std::exception&) {
     }
 }

@@ -267,11 +267,11 @@ void MainWindow::onTick() {
                      static_cast<int>(due->showFor.count()));
         if (due->once) {
             clearOnceReminder(settings_);
-            IniFile ini = IniFile::load(ui_.home.configFile());
-            ini.setInt("提示设置", "类型", 0);
-            ini.removeKey("提示设置", "日期");
-            ini.removeKey("提示设置", "时间");
-            ini.save(ui_.home.configFile());
+            updateIniFile(ui_.home.configFile(), [](IniFile& ini) {
+                ini.setInt("提示设置", "类型", 0);
+                ini.removeKey("提示设置", "日期");
+                ini.removeKey("提示设置", "时间");
+            });
         }
     }
     if (settings_.autoCleanLog && !logCleaned_) {

@@ -174,9 +174,8 @@ bool BatchPrintSettingsDialog::save() {
     if (const auto problem = batchPrintSettingsProblem(s))
         return fail(QString::fromStdString(*problem), nullptr);
     try {
-        IniFile ini = IniFile::load(ui_.home.configFile());
-        writeBatchPrintSettings(ini, s);
-        ini.save(ui_.home.configFile());
+        updateIniFile(ui_.home.configFile(),
+                      [&s](IniFile& ini) { writeBatchPrintSettings(ini, s); });
     } catch (const std::exception& e) {
         if (ui_.reportError)
             ui_.reportError(this, QStringLiteral("TpzPrintSet.Button1Click--") + e.what());

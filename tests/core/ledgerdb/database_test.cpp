@@ -8,6 +8,7 @@
 #include <string>
 
 #include "account_set_fixture.h"
+#include "core/ledgerdb/busy_wait.h"
 
 namespace chenglan {
 namespace {
@@ -185,6 +186,35 @@ TEST_F(Storage, ErrorsCarryTheSqlText) {
     Statement st = db_.prepare("SELECT itembm FROM iteminfo");
     ASSERT_TRUE(st.step());
     EXPECT_THROW(st.text("itemmc"), DbError);
+}
+
+// A file held or replaced by another connection: the user reads the system's
+// text, never the engine's words with the SQL.
+TEST_F(Storage, AFileHeldOrReplacedElsewhereGivesTheSystemsText) {
+    const auto wait = busyWait();
+    setBusyWait(std::chrono::milliseconds(100));
+    Database other = Database::open(dbFile(), DbKey::fromPassphrase("test-key"));
+    setBusyWait(wait);
+    db_.exec("BEGIN IMMEDIATE");
+    try {
+        other.execute("INSERT INTO iteminfo(itembm) VALUES (?)", "1001");
+        FAIL() << "a held file was written";
+    } catch (const DbError& e) {
+        EXPECT_STREQ(e.what(), kMsgSetBusy);
+        EXPECT_TRUE(e.byOtherProgram());
+    }
+    db_.exec("ROLLBACK");
+
+    // Renamed over, as a key change or a restore does.
+    std::filesystem::copy_file(dbFile(), folder_ / "copy.db");
+    std::filesystem::rename(folder_ / "copy.db", dbFile());
+    try {
+        other.execute("INSERT INTO iteminfo(itembm) VALUES (?)", "1001");
+        FAIL() << "a replaced file was written";
+    } catch (const DbError& e) {
+        EXPECT_STREQ(e.what(), kMsgSetReplaced);
+        EXPECT_EQ(e.engineMessage(), kMsgSetReplaced);
+    }
 }
 
 TEST_F(Storage, SchemaQueriesIgnoreCase) {

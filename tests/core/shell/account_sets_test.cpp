@@ -30,10 +30,11 @@ std::vector<std::string> codes(const std::vector<AccountSetEntry>& entries) {
     return out;
 }
 
+// The files of data/ but the locks between programs, which stay once made.
 std::vector<std::string> dataFiles(const ProgramHome& home) {
     std::vector<std::string> out;
     for (const auto& f : std::filesystem::directory_iterator(home.dataFolder()))
-        out.push_back(f.path().filename().string());
+        if (f.path().extension() != ".lock") out.push_back(f.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -268,12 +269,13 @@ TEST_F(Sets, OrphanedFilesAreSkippedAndShown) {
 
 TEST_F(Sets, AFailedRegistrationLeavesNoFile) {
     createSet("A");
-    // Config.ini cannot be written: its temporary name is taken by a folder.
-    std::filesystem::create_directories(home().folder() / "Config.ini.tmp");
+    // Config.ini cannot be written: the name of its lock is taken by a folder.
+    std::filesystem::remove(home().folder() / "Config.ini.lock");
+    std::filesystem::create_directories(home().folder() / "Config.ini.lock");
     CreateResult r = AccountSets(home()).create(named("B"));
     EXPECT_EQ(r.outcome.message, kMsgCopyFailed);
     EXPECT_EQ(dataFiles(home()), (std::vector<std::string>{"X001.db", "test2.db"}));
-    std::filesystem::remove(home().folder() / "Config.ini.tmp");
+    std::filesystem::remove(home().folder() / "Config.ini.lock");
     EXPECT_EQ(createSet("B"), "X002");
 }
 

@@ -241,7 +241,8 @@ TEST_F(IniFileTest, SaveReplacesTheFileWholeAndCleansUp) {
     const fs::path blocked = dir_ / "blocked";
     fs::create_directories(blocked / "inside");
     EXPECT_THROW(ini.save(blocked), std::system_error);
-    EXPECT_FALSE(fs::exists(dir_ / "blocked.tmp"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind("blocked.tmp", 0), 0u) << entry.path();
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
 }
 
