@@ -27,7 +27,8 @@ std::string settingsHelp() {
            "Each import first copies the set to data/Bak/CODE-6.bak (chart) or -7.bak\n"
            "(phrases). The chart import needs the right of 科目字典维护 and a set without\n"
            "vouchers whose code lengths equal the source's; the phrase import needs the\n"
-           "right of 凭证摘要.\n";
+           "right of 凭证摘要. The chart import keeps the openings of the detail accounts\n"
+           "that stay detail accounts on the same side; its question names the others.\n";
 }
 
 std::string setInfoHelp() {

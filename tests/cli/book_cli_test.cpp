@@ -65,6 +65,22 @@ TEST_F(BookCli, EveryReportListsTheTypedVouchers) {
     EXPECT_EQ(admin({"book", "multicolumn", "delete", "银行", "--yes"}).code, 0);
 }
 
+TEST_F(BookCli, AMultiColumnBalanceBackAtZeroReadsPing) {
+    // The two withdrawals (620.50 out of the bank) paid back in one voucher.
+    ASSERT_EQ(admin({"voucher", "add", "--date", "2026-03-06", "--line", "1002001,存回,620.5,0",
+                     "--line", "1001,存回,0,620.5"})
+                  .code,
+              0);
+    ASSERT_EQ(
+        admin({"book", "multicolumn", "define", "银行", "--account", "1002", "--arrange"}).code, 0);
+    const auto multi = admin({"book", "multicolumn", "show", "银行", "--unposted"});
+    ASSERT_EQ(multi.code, 0) << multi.err;
+    EXPECT_TRUE(testing::contains(multi.out, "2026,3,2026-03-05,2,提现,,,120.50,借,-620.50\n"))
+        << multi.out;
+    EXPECT_TRUE(testing::contains(multi.out, "2026,3,2026-03-06,3,存回,620.50,620.50,,平,\n"))
+        << multi.out;
+}
+
 TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;

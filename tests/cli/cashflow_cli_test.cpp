@@ -132,6 +132,13 @@ TEST_F(CashflowCli, ASplitIsCheckedAgainstTheVoucher) {
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
     }
     EXPECT_EQ(dbInt("SELECT count(*) FROM xjll_gzdg"), 2);
+
+    // Voucher 2 touches no cash-flow account: refused as the window refuses it.
+    r = admin({"cashflow", "split", "2026", "3", "2", "--item", "0101=9", "--yes"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "该凭证没有要拆分的科目\n");
+    EXPECT_EQ(dbInt("SELECT count(*) FROM xjll_gzdg WHERE pzbh = 2"), 0);
+    EXPECT_EQ(dbInt("SELECT max(xjllcf) FROM account WHERE pzbh = 2"), 0);
 }
 
 TEST_F(CashflowCli, OpeningsAndFiguresOfTheStatement) {

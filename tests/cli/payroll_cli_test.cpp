@@ -99,6 +99,28 @@ TEST_F(PayrollCli, AMonthFromItemsToASavedWageVoucher) {
     EXPECT_TRUE(contains(r.err, "工资结转凭证已生成过")) << r.err;
 }
 
+TEST_F(PayrollCli, EmployeeChecksComeInTheDialogsOrder) {
+    ok({"payroll", "employee", "add", "--number", "0001", "--name", "王五", "--dept", "0101"});
+    struct Case {
+        std::vector<std::string> fields;
+        std::string message;
+    } cases[] = {
+        // The terminal drops the messages' trailing blanks.
+        {{"--number", "0001"}, "员工编号重复,请重新输入。"},
+        {{"--number", "0001", "--name", "李四"}, "员工编号重复,请重新输入。"},
+        {{"--number", "0002"}, "请输入员工姓名。"},
+        {{"--number", "0002", "--name", "李四"}, "请输入员工所属部门。"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"payroll", "employee", "add"};
+        args.insert(args.end(), c.fields.begin(), c.fields.end());
+        const auto r = admin(args);
+        EXPECT_EQ(r.code, 1) << c.fields.size();
+        EXPECT_EQ(r.err, c.message + "\n") << c.fields.size();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM gz_ygzd"), 1);
+}
+
 TEST_F(PayrollCli, RefusalsAndPrintedSlips) {
     auto r = admin({"payroll", "item", "check", "--formula", "基本工资*.1"});
     EXPECT_EQ(r.code, 1);

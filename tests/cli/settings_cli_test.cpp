@@ -36,6 +36,12 @@ TEST_F(SettingsCli, SettingsAreCheckedAsTheWindowChecksThem) {
     EXPECT_EQ(r.err, "数量中单价保留小数位:最大4,最小0\n");
     r = admin({"settings", "set", "JZSY", "保留红字"});
     ASSERT_EQ(r.code, 0) << r.err;
+    // The 科目摘要设置 keys take effect at once and say so, as the window does.
+    for (const char* key : {"zjSet", "ZyIme", "CurPos", "szzjyZY"}) {
+        r = admin({"settings", "set", key, "1"});
+        ASSERT_EQ(r.code, 0) << key << ": " << r.err;
+        EXPECT_EQ(r.err, "保存完毕,设置已生效!\n") << key;
+    }
     EXPECT_EQ(admin({"settings", "set", "NoSuchKey", "1"}).code, 2);
     r = admin({"settings", "show"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -62,6 +68,33 @@ TEST_F(SettingsCli, ImportsCopyFromTheOtherSetAndRefuseOnceVouchersExist) {
     r = admin({"settings", "import-chart", "--from", "X002", "--yes"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "科目导入失败!\n已经录入凭证,基础资料不允许导入!\n");
+}
+
+TEST_F(SettingsCli, AChartImportKeepsTheOpeningsOfTheAccountsThatStay) {
+    ASSERT_EQ(admin({"opening", "set", "1001", "--ncye", "500"}).code, 0);
+    ASSERT_EQ(admin({"opening", "set", "1002001", "--ncye", "300"}).code, 0);
+    const auto other = run({"--set", "X002", "--user", "管理员", "--password", "", "--date", date_,
+                            "chart", "delete", "1002001", "--yes"});
+    ASSERT_EQ(other.code, 0) << other.err;
+
+    std::vector<std::string> asked;
+    Terminal t;
+    t.askYesNo = [&](const std::string& question, bool) {
+        asked.push_back(question);
+        return std::optional<bool>(true);
+    };
+    const auto r = run({"--set", "X001", "--user", "管理员", "--password", "", "--date", date_,
+                        "settings", "import-chart", "--from", "X002"},
+                       t);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "是否要从帐套：\nX002 乙公司导入科目?\n当前帐套的科目将被覆盖!\n"
+              "以下科目的期初数据将被清空:\n1002001 基本存款账户");
+    const auto openings = admin({"opening", "list"});
+    EXPECT_TRUE(contains(openings.out, "\n1001,库存现金,借,500.00,")) << openings.out;
+    EXPECT_TRUE(contains(openings.out, "\n1002,银行存款,借,0.00,")) << openings.out;
+    EXPECT_FALSE(contains(openings.out, "1002001")) << openings.out;
 }
 
 TEST_F(SettingsCli, InfoAndOptions) {

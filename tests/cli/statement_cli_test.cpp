@@ -5,8 +5,9 @@
 #include <fstream>
 
 #include "cli/cli_fixture.h"
-#include "core/shell/account_sets.h"
+#include "core/ledgerdb/xlsx_reader_fixture.h"
 #include "core/periodend/statement_workbook_fixture.h"
+#include "core/shell/account_sets.h"
 
 namespace chenglan::cli {
 namespace {
@@ -110,6 +111,27 @@ TEST_F(StatementCli, FillAndShowAPeriod) {
         }
     }
     EXPECT_EQ(admin({"statement", "show", "bs", "--period", "13月"}).code, 2);
+}
+
+TEST_F(StatementCli, AFilledSheetShowsItsTotalsToReadersThatDoNotCalculate) {
+    ASSERT_EQ(admin({"statement", "new", "bs", "资产负债表"}).code, 0);
+    const auto file = home_ / "table" / "bs.xlsx";
+    chenglan::testing::writeTemplateWorkbook(
+        file, {{2, 1, R"(ASC("ZW,1001,期末余额"))"},
+               {3, 1, R"(ASC("ZW,1002,期末余额"))"},
+               {4, 1, "B3+B4", chenglan::testing::TemplateCell::Formula},
+               {5, 1, "SUM(B3:B5)*2", chenglan::testing::TemplateCell::Formula}});
+    ASSERT_EQ(admin({"statement", "fill", "bs", "--period", "1月"}).code, 0);
+    // 说明, 报表公式, then the filled 1月.
+    const auto sheet = chenglan::testing::readXlsxSheet(file, 3);
+    ASSERT_EQ(sheet.name, "1月");
+    for (const auto& [ref, formula, value] :
+         {std::tuple{"B5", "B3+B4", "500"}, std::tuple{"B6", "SUM(B3:B5)*2", "2000"}}) {
+        const auto cell = sheet.cell(ref);
+        EXPECT_EQ(cell.formula, formula) << ref;
+        EXPECT_TRUE(cell.isNumber) << ref;
+        EXPECT_EQ(cell.text, value) << ref;
+    }
 }
 
 TEST_F(StatementCli, FillRefusalsCarryTheWindowsMessages) {

@@ -178,7 +178,9 @@ DataTable multiColumnData(const MultiColumnLedger& ledger) {
         for (const auto& e : layout)
             row.push_back(amount(e.analysis >= 0 ? r.analysis[static_cast<std::size_t>(e.analysis)]
                                                  : (e.debit ? r.debit : r.credit)));
-        row.push_back(r.balance ? text(r.word) : Cell{});
+        // A balance back at 0 leaves the amount empty but still reads 平; only
+        // the year-total row has no direction.
+        row.push_back(text(r.word));
         row.push_back(r.balance ? amount(*r.balance) : Cell{});
         t.rows.push_back(std::move(row));
     }

@@ -45,19 +45,29 @@ std::optional<std::string> dateRefusal(const char* field, const std::string& tex
     return std::string(field) + "应为yyyy-mm-dd格式的日期。";
 }
 
-std::optional<std::string> refusal(Database& db, const Employee& e) {
+bool numberTaken(Database& db, const std::string& number) {
+    return db.queryInt("SELECT 1 FROM gz_ygzd WHERE ygbh = ? LIMIT 1", number).has_value();
+}
+
+// The dialog's checks in its order: number empty, number in use, name empty,
+// department empty; then what the dialog's fields cannot hold.
+std::optional<std::string> refusal(Database& db, const Employee& e,
+                                   const std::optional<std::string>& oldNumber) {
     if (e.number.empty()) return kMsgEmployeeNumberEmpty;
-    const std::pair<const char*, std::pair<const std::string*, std::size_t>> fields[] = {
-        {"员工编号", {&e.number, 10}},    {"姓名", {&e.name, 10}},
-        {"职务", {&e.post, 16}},          {"身份证", {&e.idCard, 20}},
-        {"籍贯", {&e.nativePlace, 30}},   {"邮编", {&e.postcode, 8}},
-        {"家庭电话", {&e.homePhone, 20}}, {"联系电话", {&e.phone, 20}},
-        {"住址", {&e.address, 60}},       {"邮箱", {&e.email, 40}},
-        {"备注", {&e.remark, 60}}};
-    for (const auto& [field, value] : fields)
-        if (auto bad = payrollTextRefusal(field, *value.first, value.second)) return bad;
+    if (auto bad = payrollTextRefusal("员工编号", e.number, 10)) return bad;
+    if (oldNumber && !numberTaken(db, *oldNumber)) return kMsgEmployeeGone;
+    if ((!oldNumber || *oldNumber != e.number) && numberTaken(db, e.number))
+        return kMsgEmployeeNumberUsed;
     if (e.name.empty()) return kMsgEmployeeNameEmpty;
     if (e.department.empty()) return kMsgEmployeeDepartmentEmpty;
+    const std::pair<const char*, std::pair<const std::string*, std::size_t>> fields[] = {
+        {"姓名", {&e.name, 10}},      {"职务", {&e.post, 16}},
+        {"身份证", {&e.idCard, 20}},  {"籍贯", {&e.nativePlace, 30}},
+        {"邮编", {&e.postcode, 8}},   {"家庭电话", {&e.homePhone, 20}},
+        {"联系电话", {&e.phone, 20}}, {"住址", {&e.address, 60}},
+        {"邮箱", {&e.email, 40}},     {"备注", {&e.remark, 60}}};
+    for (const auto& [field, value] : fields)
+        if (auto bad = payrollTextRefusal(field, *value.first, value.second)) return bad;
     if (!lookupCode(db, CodeTable::Department, e.department).result)
         return "部门" + e.department + "不存在或不是末级部门。";
     if (!e.sex.empty() && e.sex != "男" && e.sex != "女") return "性别应为\"男\"或\"女\"。";
@@ -70,10 +80,6 @@ std::optional<std::string> refusal(Database& db, const Employee& e) {
     if (const auto born = parseIsoDate(e.born); born && *born > localToday())
         return "出生日期不能晚于今天。";
     return std::nullopt;
-}
-
-bool numberTaken(Database& db, const std::string& number) {
-    return db.queryInt("SELECT 1 FROM gz_ygzd WHERE ygbh = ? LIMIT 1", number).has_value();
 }
 
 }  // namespace
@@ -102,10 +108,7 @@ std::string proposeEmployeeNumber(Database& db) {
 Outcome saveEmployee(Database& db, const Employee& e, const std::optional<std::string>& oldNumber,
                      const std::string& operatorName, const ErrorSink& onError) {
     try {
-        if (auto bad = refusal(db, e)) return Outcome::failure(*bad);
-        if (oldNumber && !numberTaken(db, *oldNumber)) return Outcome::failure(kMsgEmployeeGone);
-        if ((!oldNumber || *oldNumber != e.number) && numberTaken(db, e.number))
-            return Outcome::failure(kMsgEmployeeNumberUsed);
+        if (auto bad = refusal(db, e, oldNumber)) return Outcome::failure(*bad);
         const auto date = [](const std::string& d) {
             return d.empty() ? std::optional<std::string>() : std::optional<std::string>(d);
         };

@@ -29,6 +29,15 @@ std::vector<CashLine> voucherLines(Database& db, const VoucherKey& key) {
     return out;
 }
 
+bool touchesCashFlowAccount(Database& db, const VoucherKey& key) {
+    return db
+        .queryInt(
+            "SELECT 1 FROM account a JOIN iteminfo i ON i.itembm = a.itembm "
+            "WHERE a.kjnf = ?1 AND a.kjyf = ?2 AND a.pzbh = ?3 AND i.xjll = 1 LIMIT 1",
+            key.year, key.month, key.number)
+        .has_value();
+}
+
 std::string plainNumber(Money m) {
     return m.format("0.##");
 }
@@ -129,6 +138,16 @@ SplitClosed closeCashFlowSplit(Database& db, const VoucherKey& key,
         return r;
     };
     try {
+        const bool opening = key.number == 0;
+        if (!opening) {
+            if (!db.queryInt("SELECT 1 FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND "
+                             "pzbh = ?3 LIMIT 1",
+                             key.year, key.month, key.number))
+                return refuse(kMsgSplitVoucherGone);
+            // The window never opens the sheet of such a voucher; every other
+            // way in is held to the same rule here.
+            if (!touchesCashFlowAccount(db, key)) return refuse(kMsgNothingToSplit);
+        }
         // Only the sheet's own rows may be stored: leaf codes, each once.
         std::set<std::string> leaves;
         for (const auto& row : openCashFlowSplit(db, key)) leaves.insert(row.code);
@@ -139,11 +158,6 @@ SplitClosed closeCashFlowSplit(Database& db, const VoucherKey& key,
             if (!seen.insert(row.code).second)
                 return refuse("现金流量代码" + quotedExcerpt(row.code) + "重复。");
         }
-        const bool opening = key.number == 0;
-        if (!opening && !db.queryInt("SELECT 1 FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND "
-                                     "pzbh = ?3 LIMIT 1",
-                                     key.year, key.month, key.number))
-            return refuse(kMsgSplitVoucherGone);
 
         bool balanced = true;
         if (!opening) {

@@ -77,7 +77,8 @@ struct SplitClosed {
     bool logged = false;   // a database failure, reported to the error sink
 };
 // Closing the sheet of `key` with `rows` (rows of codes not in the sheet, or
-// codes given twice, are refused). A voucher above 0 is checked (S vs V,
+// codes given twice, are refused). A voucher above 0 must exist and have a
+// line on a cash-flow account ("该凭证没有要拆分的科目"); it is checked (S vs V,
 // asking to go on when they differ) and marked; number 0 is stored as it is.
 // A database failure is rolled back and reported to `onError` with the tag
 // "Txjllcf.FormClose.data:--".

@@ -238,6 +238,15 @@ std::optional<XlsxWorkbook> filledWorkbook(Database& db, const fs::path& folder,
                 return std::nullopt;
         }
     }
+    // Readers that show the stored results (file previews, viewers) see the
+    // sheet's own totals as the program computes them, not the template's.
+    const std::vector<XlsxCell> filled = book.cells(sheet);
+    const std::vector<SheetValue> values = sheetValues(filled);
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        if (filled[i].formula.empty()) continue;
+        book.setFormulaResult(sheet, filled[i].row, filled[i].column,
+                              values[i].isNumber ? std::optional(values[i].text) : std::nullopt);
+    }
     book.recalculateOnOpen();
     return book;
 }

@@ -470,6 +470,18 @@ void XlsxWorkbook::setText(const std::string& sheet, int row, int column, const 
     t.text() = text.c_str();
 }
 
+void XlsxWorkbook::setFormulaResult(const std::string& sheet, int row, int column,
+                                    const std::optional<std::string>& number) {
+    pugi::xml_node c = p_->cellNode(sheet, row, column);
+    if (!child(c, "f")) return;
+    // A text or error result ("str", "e") would no longer match the number.
+    c.remove_attribute("t");
+    while (pugi::xml_node v = child(c, "v")) c.remove_child(v);
+    if (!number) return;
+    // <v> follows <f> (and precedes <is>/<extLst>, which a formula cell has not).
+    c.insert_child_after((prefixOf(c) + "v").c_str(), child(c, "f")).text() = number->c_str();
+}
+
 void XlsxWorkbook::recalculateOnOpen() {
     pugi::xml_node wb = child(p_->doc(p_->workbookPart), "workbook");
     pugi::xml_node calc = child(wb, "calcPr");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ class XlsxWorkbook {
     // cell had is dropped.
     void setNumber(const std::string& sheet, int row, int column, const std::string& number);
     void setText(const std::string& sheet, int row, int column, const std::string& text);
+    // The value stored with a cell's formula, which readers that do not
+    // calculate show: the number, or none (nullopt) when it is not known.
+    // The formula and the style stay; a cell without formula is left alone.
+    void setFormulaResult(const std::string& sheet, int row, int column,
+                          const std::optional<std::string>& number);
     // Spreadsheet formulas are computed again when the workbook is opened.
     void recalculateOnOpen();
 

@@ -91,8 +91,8 @@ Outcome exportChart(Database& db, const std::filesystem::path& file, const Error
     return Outcome::success(kMsgChartExported);
 }
 
-void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
-                  const std::vector<ChartRow>& rows, int year) {
+void writeChartRows(Database& db, const std::vector<ChartColumn>& columns,
+                    const std::vector<ChartRow>& rows) {
     std::string marks;
     for (std::size_t i = 0; i < columns.size(); ++i) marks += i ? ", ?" : "?";
     db.exec("DELETE FROM iteminfo");
@@ -109,6 +109,11 @@ void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
         }
         insert.run();
     }
+}
+
+void replaceChart(Database& db, const std::vector<ChartColumn>& columns,
+                  const std::vector<ChartRow>& rows, int year) {
+    writeChartRows(db, columns, rows);
     // The figures of the old chart belong to codes that may no longer mean
     // the same account: every account starts empty in the current year.
     db.exec("DELETE FROM account");

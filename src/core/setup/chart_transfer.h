@@ -35,6 +35,11 @@ std::vector<ChartColumn> chartColumns(Database& db);
 // The file's text, still in UTF-8.
 std::string chartFileText(Database& db);
 
+// Inside the caller's transaction: iteminfo becomes `rows` (values in the
+// order of `columns`); nothing else is touched.
+void writeChartRows(Database& db, const std::vector<ChartColumn>& columns,
+                    const std::vector<ChartRow>& rows);
+
 // Inside the caller's transaction: the chart becomes `rows` (values in the
 // order of `columns`), the voucher lines and every accountcount row go, and
 // each account gets an empty accountcount row for `year`.

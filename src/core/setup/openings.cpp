@@ -246,6 +246,43 @@ void OpeningSet::rollUp(std::size_t edited) {
     }
 }
 
+void OpeningSet::rollUpEveryParent() {
+    // Parents come before their children: from the end, every child is
+    // final before its parent is summed.
+    for (std::size_t i = records_.size(); i-- > 0;) {
+        OpeningRecord& r = records_[i];
+        if (r.isLeaf()) continue;
+        const bool valueAdded = r.name.find("增值税") != std::string::npos;
+        Money ncye, ljjf, ljdf;
+        double quantity = 0;
+        for (std::size_t c : r.children) {
+            const OpeningRecord& child = records_[c];
+            if (child.direction == r.direction) {
+                ncye += child.ncye;
+                ljjf += child.ljjf;
+                ljdf += child.ljdf;
+                quantity += child.quantity;
+            } else {
+                ncye -= child.ncye;
+                // Input tax is a debit under a credit tax account; its
+                // accumulated debit still counts towards the parent's.
+                if (valueAdded)
+                    ljjf += child.ljjf;
+                else
+                    ljjf -= child.ljjf;
+                ljdf -= child.ljdf;
+                quantity -= child.quantity;
+            }
+        }
+        r.ncye = ncye;
+        r.ljjf = ljjf;
+        r.ljdf = ljdf;
+        r.opening = openingBalance(r.direction, ncye, ljjf, ljdf);
+        r.quantity = quantity;
+    }
+    modified_ = true;
+}
+
 std::optional<std::string> OpeningSet::locate(std::string_view entry) const {
     if (entry.empty()) return std::nullopt;
     std::string code(entry);

@@ -124,6 +124,11 @@ class OpeningSet {
     // Quantity opening of a quantity account: amount and quantity, rolled up.
     Outcome setQuantityOpening(std::string_view code, Money amount, double quantity);
 
+    // Every parent summed again from its children, each by its own
+    // direction (as the books check sums them); for openings whose chart
+    // changed under them.
+    void rollUpEveryParent();
+
     // Writes the records back if the year's rows still line up with them;
     // "保存完毕!" only when `announce`.
     Outcome save(bool announce = true);
@@ -157,6 +162,11 @@ class OpeningSet {
     std::vector<OpeningRecord> records_;
     std::vector<std::size_t> top_;
 };
+
+// The year's parents summed again from the stored detail openings and
+// written back, started year or not; for a chart replaced while no voucher
+// exists. Throws DbError.
+void writeParentOpenings(Database& db, int year);
 
 // Title, sub-title and number formats of the spreadsheet export; `countxsw`
 // is the quantity format of the configuration.

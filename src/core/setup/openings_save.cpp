@@ -72,6 +72,20 @@ Outcome OpeningSet::save(bool announce) {
     return Outcome::success(announce ? kMsgOpeningsSaved : "");
 }
 
+void writeParentOpenings(Database& db, int year) {
+    OpeningSet set = OpeningSet::load(db, year);
+    set.rollUpEveryParent();
+    Statement update = db.prepare(
+        "UPDATE accountcount SET ncye = ?, ljjf = ?, ljdf = ?, yl3 = ? WHERE kjnf = ? AND "
+        "itembm = ?");
+    for (const OpeningRecord& r : set.records()) {
+        if (r.isLeaf()) continue;
+        update.reset();
+        update.bindAll(r.ncye, r.ljjf, r.ljdf, quantityText(r.quantity), year, r.code);
+        update.run();
+    }
+}
+
 Outcome OpeningSet::start() {
     if (Outcome saved = save(false); !saved.ok) return saved;
     const std::size_t levelOne = static_cast<std::size_t>(info_.codes().lengthOf(1));

@@ -8,6 +8,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/schema.h"
+#include "core/setup/chart_openings.h"
 #include "core/setup/chart_transfer.h"
 #include "core/shell/auto_backup.h"
 #include "core/shell/backup_io.h"
@@ -154,7 +155,7 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
     Database& db = scope.db;
     std::vector<ChartRow> rows;
     std::vector<ChartColumn> columns;
-    bool openingsGo = false;
+    std::vector<LostOpening> lost;
     try {
         if (db.queryInt("SELECT count(*) FROM account").value_or(0) > 0)
             return Outcome::failure(failed + "\r" + kMsgChartImportRefused);
@@ -172,10 +173,7 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
         if (const auto* refusal = std::get_if<ChartFileRefusal>(&checked))
             throw Refusal{"来源帐套的科目(按编码排序)" + refusal->text()};
         rows = std::move(std::get<std::vector<ChartRow>>(checked));
-        openingsGo = db.queryInt(
-                           "SELECT count(*) FROM accountcount WHERE ncye <> 0 OR ljjf <> 0 "
-                           "OR ljdf <> 0")
-                         .value_or(0) > 0;
+        lost = openingsLostByChart(db, columns, rows);
     } catch (const Refusal& r) {
         return Outcome::failure(failed + "\r" + r.text);
     } catch (const std::exception& e) {
@@ -183,11 +181,12 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
         return Outcome::failure(failed + "\r" + e.what());
     }
 
-    std::string question =
-        "是否要从帐套：\r" + sourceText(source) + "导入科目?" + "\r" + "当前帐套的科目将被覆盖!";
-    if (openingsGo) question += "\r当前帐套的期初数据将被清空!";
-    Outcome o = runImport(scope, question, ask, kChartImportSlot, failed, tag,
-                          [&] { replaceChart(db, columns, rows, scope.session.info.currentYear); });
+    const std::string question = "是否要从帐套：\r" + sourceText(source) + "导入科目?" + "\r" +
+                                 "当前帐套的科目将被覆盖!" + lostOpeningsText(lost);
+    Outcome o = runImport(scope, question, ask, kChartImportSlot, failed, tag, [&] {
+        writeChartRows(db, columns, rows);
+        keepChartOpenings(db, lost, scope.session.info.currentYear);
+    });
     if (!o.ok) return o;
     appendOperationLog(db, scope.session.operatorName,
                        "科目导入成功,原数据库备份到" + slotName(scope, kChartImportSlot));

@@ -49,10 +49,10 @@ std::string sourceText(const AccountSetEntry& source);
 
 // Replaces the chart by the source's. Refused when the open set holds voucher
 // lines, when the code lengths of the two sets differ, and when the source
-// chart breaks a rule of the chart file. The account figures are laid out
-// again: every accountcount row goes and each account gets an empty row for
-// the current year. Needs the right of "科目字典维护". A No gives a failure
-// without message.
+// chart breaks a rule of the chart file. The openings of the detail accounts
+// that stay are kept (core/setup/chart_openings.h); the question names the
+// accounts whose openings are lost. Needs the right of "科目字典维护". A No
+// gives a failure without message.
 Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source, const Asker& ask);
 
 // Replaces the summary phrases by the source's, each keeping its id so that

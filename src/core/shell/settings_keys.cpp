@@ -209,8 +209,7 @@ std::string shownSettingValue(const SettingKey& key, const IniFile& ini) {
 }
 
 Outcome saveSettingValues(const ProgramHome& home,
-                          const std::vector<std::pair<std::string, std::string>>& keyValues,
-                          std::string doneMessage) {
+                          const std::vector<std::pair<std::string, std::string>>& keyValues) {
     std::vector<std::pair<const SettingKey*, std::string>> checked;
     for (const auto& [name, value] : keyValues) {
         const SettingKey* key = findSettingKey(name);
@@ -234,7 +233,11 @@ Outcome saveSettingValues(const ProgramHome& home,
     } catch (const std::exception& e) {
         return Outcome::failure(std::string("设置未能保存: ") + e.what());
     }
-    return Outcome::success(std::move(doneMessage));
+    // The entry page's keys are read at once by the voucher window; its message says so.
+    const bool entryPage =
+        !checked.empty() && std::all_of(checked.begin(), checked.end(),
+                                        [](const auto& c) { return c.first->page == kEntryPage; });
+    return Outcome::success(entryPage ? kMsgSettingsSavedActive : kMsgSettingsSaved);
 }
 
 }  // namespace chenglan

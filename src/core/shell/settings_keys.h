@@ -65,9 +65,9 @@ std::string settingFieldValue(const SettingKey& key, const IniFile& ini);
 
 // Checks every value first and writes them all, or none when one is
 // refused; an empty date or time removes its key. The success message is
-// `doneMessage`.
+// "保存完毕,设置已生效!" for the keys of the page "科目摘要设置", else
+// "保存完毕!".
 Outcome saveSettingValues(const ProgramHome& home,
-                          const std::vector<std::pair<std::string, std::string>>& keyValues,
-                          std::string doneMessage = kMsgSettingsSaved);
+                          const std::vector<std::pair<std::string, std::string>>& keyValues);
 
 }  // namespace chenglan

@@ -263,8 +263,7 @@ bool SettingsWindow::savePage(const QString& page) {
         values.emplace_back(std::string(k.key), value);
     }
     const bool entry = page == QStringLiteral("科目摘要设置");
-    const Outcome o =
-        saveSettingValues(ui_.home, values, entry ? kMsgSettingsSavedActive : kMsgSettingsSaved);
+    const Outcome o = saveSettingValues(ui_.home, values);
     if (!o.ok) {
         ui_.boxes.info(this, QString::fromStdString(o.message));
         return false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "book_fixture.h"
+#include "core/books/book_data.h"
 #include "core/books/multi_column.h"
 #include "core/shell/account_set_info.h"
 
@@ -101,6 +102,25 @@ TEST_F(MultiColumnTest, AVoucherShowsInOneRowWithItsAnalysis) {
     EXPECT_FALSE(l.rows[4].balance);
     EXPECT_EQ(buildMultiColumnLedger(db(), info_, {"", {2026, 3, 3}}).refusal.value_or(""),
               kMsgChooseDefinition);
+}
+
+TEST_F(MultiColumnTest, ABalanceBackAtZeroReadsPing) {
+    ASSERT_TRUE(saveDefinition(db(), expenses(), "").ok);
+    add({3, 5, 1, "5602001", 1000, 0, false});
+    add({3, 5, 1, "1001", 0, 1000, false});
+    add({3, 6, 2, "5602001", 0, 1000, false, "冲回"});  // back to 0
+    add({3, 6, 2, "1001", 1000, 0, false});
+    const DataTable t =
+        multiColumnData(buildMultiColumnLedger(db(), info_, {"管理费用多栏", {2026, 3, 3}, false}));
+    const int word = t.columnIndex("jhdmc"), balance = t.columnIndex("ye");
+    ASSERT_GE(word, 0);
+    std::vector<std::pair<std::string, std::string>> shown;  // 方向, 余额 per row
+    for (const auto& row : t.rows)
+        shown.emplace_back(cellText(row[static_cast<std::size_t>(word)]),
+                           cellText(row[static_cast<std::size_t>(balance)]));
+    // Opening, the two vouchers, month total, year total (no balance).
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                         {"平", ""}, {"借", "10.00"}, {"平", ""}, {"平", ""}, {"", ""}}));
 }
 
 }  // namespace

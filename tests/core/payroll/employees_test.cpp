@@ -16,18 +16,22 @@ TEST_F(EmployeesTest, SavingGivesTheDialogsMessages) {
     const auto refusal = [this](Employee e) {
         return saveEmployee(db(), e, std::nullopt, "张三").message;
     };
+    // The dialog's order: number empty, number in use, name empty, department empty.
+    struct Case {
+        const char *number, *name, *department, *message;
+    } cases[] = {
+        {"", "", "", kMsgEmployeeNumberEmpty},    {"", "李四", "0102", kMsgEmployeeNumberEmpty},
+        {"0001", "", "", kMsgEmployeeNumberUsed}, {"0001", "李四", "0102", kMsgEmployeeNumberUsed},
+        {"0002", "", "", kMsgEmployeeNameEmpty},  {"0002", "李四", "", kMsgEmployeeDepartmentEmpty},
+    };
     Employee e;
+    for (const Case& c : cases) {
+        e.number = c.number;
+        e.name = c.name;
+        e.department = c.department;
+        EXPECT_EQ(refusal(e), c.message) << c.number << "/" << c.name << "/" << c.department;
+    }
     e.name = "李四";
-    e.department = "0102";
-    EXPECT_EQ(refusal(e), kMsgEmployeeNumberEmpty);
-    e.number = "0001";
-    EXPECT_EQ(refusal(e), kMsgEmployeeNumberUsed);
-    e.number = "0002";
-    e.name = "";
-    EXPECT_EQ(refusal(e), kMsgEmployeeNameEmpty);
-    e.name = "李四";
-    e.department = "";
-    EXPECT_EQ(refusal(e), kMsgEmployeeDepartmentEmpty);
     e.department = "01";  // not a leaf
     EXPECT_NE(refusal(e), "");
     e.department = "0102";

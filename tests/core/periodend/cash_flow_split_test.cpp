@@ -102,6 +102,9 @@ TEST_F(CashFlowSplit, OpeningsAreStoredWithoutAVoucher) {
 
 TEST_F(CashFlowSplit, RowsOutsideTheSheetOrOfAMissingVoucherAreRefused) {
     const VoucherKey k = cashSale();
+    // A voucher without a cash-flow account has nothing to split, whoever asks.
+    const VoucherKey noCash =
+        save(ymd(2026, 3, 7), {line("5001", "30", "0"), line("2202", "0", "30")});
     struct Case {
         VoucherKey key;
         std::vector<CashFlowSplitRow> rows;
@@ -111,6 +114,8 @@ TEST_F(CashFlowSplit, RowsOutsideTheSheetOrOfAMissingVoucherAreRefused) {
         {k, {row("09", "500")}, "现金流量代码\"09\"不存在或不是明细代码。"},
         {k, {row("0101", "300"), row("0101", "200")}, "现金流量代码\"0101\"重复。"},
         {{2026, 3, 9}, {row("0101", "500")}, kMsgSplitVoucherGone},
+        {noCash, {row("0101", "30")}, "该凭证没有要拆分的科目"},
+        {noCash, {}, "该凭证没有要拆分的科目"},
     };
     for (const Case& c : cases) {
         const SplitClosed r = closeCashFlowSplit(db(), c.key, c.rows, yes_);
@@ -118,6 +123,7 @@ TEST_F(CashFlowSplit, RowsOutsideTheSheetOrOfAMissingVoucherAreRefused) {
         EXPECT_EQ(r.outcome.message, c.message);
     }
     EXPECT_EQ(count("SELECT count(*) FROM xjll_gzdg"), 0);
+    EXPECT_EQ(marks(noCash), (std::vector<int>{0, 0}));
 }
 
 TEST_F(CashFlowSplit, AFailedWriteLeavesTheEarlierSplitAndMarks) {

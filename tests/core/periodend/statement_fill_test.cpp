@@ -156,6 +156,29 @@ TEST_F(StatementFill, AQuarterFillsFormulaCellsAndKeepsTheRest) {
     EXPECT_EQ(shown("一季度")["B3"], "1480");
 }
 
+TEST_F(StatementFill, TheSheetsOwnFormulasAreStoredWithTheirResults) {
+    // A formula the program cannot work out keeps no stale result either.
+    writeTemplate({{10, 1, "ROUND(B3,0)", TemplateCell::Formula}});
+    ASSERT_TRUE(fill("一季度").ok);
+    std::map<std::string, XlsxCell> stored;
+    for (const XlsxCell& c : XlsxWorkbook::open(file_).cells("一季度"))
+        stored[cellRef(c.row, c.column)] = c;
+    struct Case {
+        const char *ref, *formula, *value;
+        XlsxCell::Type type;
+    } cases[] = {
+        {"B5", "B3+B4", "1492.5", XlsxCell::Type::Number},
+        {"B6", "SUM(B3:B5)", "2985", XlsxCell::Type::Number},
+        {"B11", "ROUND(B3,0)", "", XlsxCell::Type::Text},
+    };
+    for (const Case& c : cases) {
+        const XlsxCell& cell = stored[c.ref];
+        EXPECT_EQ(cell.formula, c.formula) << c.ref;
+        EXPECT_EQ(cell.value, c.value) << c.ref;
+        EXPECT_EQ(cell.type, c.type) << c.ref;
+    }
+}
+
 TEST_F(StatementFill, AFormulaErrorStopsTheFillAndLeavesTheWorkbookAlone) {
     for (const auto& [cellText, message] : std::vector<std::pair<std::string, std::string>>{
              {R"(ASC("ZW,10-01,期末余额"))", R"(第11行2列公式错误 ASC("ZW,10-01,期末余额"))"},

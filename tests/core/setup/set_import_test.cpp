@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ledgerdb/database.h"
+#include "core/setup/openings.h"
 #include "core/setup/set_import.h"
 #include "core/shell/auto_backup.h"
 #include "core/shell/login.h"
@@ -91,9 +92,10 @@ TEST_F(SetImportTest, TheChartIsCopiedByColumnNameWithABackupAndFreshFigures) {
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_EQ(o.message, kMsgChartFromSetDone);
     ASSERT_EQ(questions_.size(), 1u);
+    // 1001 gains a sub-account: its opening cannot stay.
     EXPECT_EQ(questions_[0], "是否要从帐套：\r" + sourceCode_ +
                                  " 乙公司导入科目?\r当前帐套的科目将被覆盖!"
-                                 "\r当前帐套的期初数据将被清空!");
+                                 "\r以下科目的期初数据将被清空:\r1001 库存现金");
     EXPECT_EQ(chartText(db()), chartText(src()));
     EXPECT_TRUE(std::filesystem::exists(autoBackupSlotFile(home(), code_, 6)));
     // One empty figures row per account of the new chart, in the current year.
@@ -105,6 +107,66 @@ TEST_F(SetImportTest, TheChartIsCopiedByColumnNameWithABackupAndFreshFigures) {
               count(db(), "SELECT count(*) FROM iteminfo"));
     EXPECT_EQ(listOperationLog(db()).back().title,
               "科目导入成功,原数据库备份到" + code_ + "-6.bak");
+}
+
+TEST_F(SetImportTest, TheOpeningsOfTheDetailAccountsThatStayAreKept) {
+    // In the source: 1012006 is gone, 1122 has a sub-account, 1221 is a credit account.
+    src().exec(
+        "DELETE FROM iteminfo WHERE itembm = '1012006';"
+        "UPDATE iteminfo SET jhd = 0 WHERE itembm = '1221';"
+        "INSERT INTO iteminfo(itembm, itemmc, id, parent, zl, jhd, kmjc, shortmc) SELECT "
+        "'1122001', '甲客户', max(id) + 1, (SELECT id FROM iteminfo WHERE itembm = '1122'), 1, "
+        "1, 2, 'JKH' FROM iteminfo");
+    const auto opening = [&](const char* code, std::int64_t cents) {
+        db().execute("UPDATE accountcount SET ncye = ? WHERE itembm = ?", cents, code);
+    };
+    for (const auto& [code, cents] :
+         std::vector<std::pair<const char*, std::int64_t>>{{"1001", 50000},
+                                                           {"1002001", 30000},
+                                                           {"1002", 30000},
+                                                           {"1012006", 10000},
+                                                           {"1012", 10000},
+                                                           {"1122", 20000},
+                                                           {"1221", 7000},
+                                                           {"3001", 117000}})
+        opening(code, cents);
+    db().execute("UPDATE accountcount SET ljjf = 4000 WHERE itembm IN ('1002001', '1002')");
+    setOpeningStarted(db(), 2026, true);
+
+    ASSERT_TRUE(importChart().ok);
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], "是否要从帐套：\r" + sourceCode_ +
+                                 " 乙公司导入科目?\r当前帐套的科目将被覆盖!"
+                                 "\r以下科目的期初数据将被清空:\r1012006 外埠存款、1122 "
+                                 "应收账款、1221 其他应收款");
+    // ncye and ljjf in cents, "ncye/ljjf".
+    const auto figures = [&](const std::string& code) {
+        Statement st =
+            db().prepare("SELECT ncye, ljjf FROM accountcount WHERE kjnf = 2026 AND itembm = ?");
+        st.bind(1, code);
+        return st.step() ? st.text(0) + "/" + st.text(1) : std::string("no row");
+    };
+    struct Case {
+        const char *code, *shown;
+    } cases[] = {
+        {"1001", "50000/0"}, {"1002001", "30000/4000"}, {"1002", "30000/4000"},
+        {"1012", "0/0"},     {"1122", "0/0"},           {"1122001", "0/0"},
+        {"1221", "0/0"},     {"3001", "117000/0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(figures(c.code), c.shown) << c.code;
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM accountcount WHERE itembm = '1012006'"), 0);
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM accountcount"),
+              count(db(), "SELECT count(*) FROM iteminfo"));
+    // What was lost leaves the openings to be balanced and started again.
+    EXPECT_FALSE(isOpeningStarted(db(), 2026));
+
+    // The same chart again: nothing is lost, nothing is said, the start stays.
+    setOpeningStarted(db(), 2026, true);
+    ASSERT_TRUE(importChart().ok);
+    EXPECT_EQ(questions_.back(),
+              "是否要从帐套：\r" + sourceCode_ + " 乙公司导入科目?\r当前帐套的科目将被覆盖!");
+    EXPECT_EQ(figures("1002"), "30000/4000");
+    EXPECT_TRUE(isOpeningStarted(db(), 2026));
 }
 
 TEST_F(SetImportTest, AnOlderSourceLayoutTakesDefaultsAndAMissingColumnRefuses) {
@@ -164,7 +226,7 @@ TEST_F(SetImportTest, TheChartImportIsRefusedBeforeAnythingIsAskedOrWritten) {
 
 TEST_F(SetImportTest, AFailureHalfWayLeavesTheSetWholeAndNeverReportsSuccess) {
     db().exec(
-        "CREATE TRIGGER stop_figures BEFORE INSERT ON accountcount BEGIN SELECT RAISE(ABORT, "
+        "CREATE TRIGGER stop_figures BEFORE UPDATE ON accountcount BEGIN SELECT RAISE(ABORT, "
         "'disk full'); END");
     src().exec("DELETE FROM iteminfo WHERE itembm LIKE '6%'");
     const std::string before = chartText(db());

@@ -67,6 +67,25 @@ TEST_F(SettingsKeysTest, TheVoucherAuxiliaryCodeRuleIsAFlagTheVoucherEntryReads)
     EXPECT_TRUE(readSettings(ini()).requireAuxCodes);
 }
 
+TEST_F(SettingsKeysTest, TheEntryPagesKeysSayTheyTakeEffect) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> values;
+        const char* message;
+    } cases[] = {
+        {{{"zjSet", "1"}}, "保存完毕,设置已生效!"},
+        {{{"zjSet", "0"}, {"ZyIme", "1"}, {"CurPos", "0"}, {"szzjyZY", "结余"}},
+         "保存完毕,设置已生效!"},
+        {{{"Countxsw", "2"}}, "保存完毕!"},
+        {{{"AutoBakSet", "5"}}, "保存完毕!"},
+        {{{"zjSet", "1"}, {"Mxz", "1"}}, "保存完毕!"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = saveSettingValues(home(), c.values);
+        ASSERT_TRUE(o.ok) << o.message;
+        EXPECT_EQ(o.message, c.message) << c.values.front().first;
+    }
+}
+
 TEST_F(SettingsKeysTest, AFileThatCannotBeWrittenIsReportedNotCalledSaved) {
     std::filesystem::remove(home().configFile());
     std::filesystem::create_directory(home().configFile());  // no file can be written there
