@@ -61,7 +61,7 @@ class VoucherWindowTest : public QObject {
         VoucherWindow window(app_->ui, db(), in_->session, Settings{});
         open(window);
         typeLine(QStringLiteral("提取现金"), QStringLiteral("1001"), QStringLiteral("10"), {});
-        typeLine(QStringLiteral("提取现金"), QStringLiteral("1002"), {}, QStringLiteral("10"));
+        typeLine(QStringLiteral("提取现金"), QStringLiteral("1002001"), {}, QStringLiteral("10"));
         // A click puts the cursor anywhere; the whole date is selected all the same.
         QTest::mouseClick(window.dateEdit(), Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_VERIFY(window.dateEdit()->hasFocus() && window.dateEdit()->selectedText().size() == 10);
@@ -73,6 +73,78 @@ class VoucherWindowTest : public QObject {
         QCOMPARE(app_->boxes.lastText(), QString::fromUtf8(kMsgBeforeCurrentMonth));
         QCOMPARE(db().queryInt("SELECT count(*) FROM account"), std::int64_t{0});
         QCOMPARE(window.dateEdit()->date(), QDate(2025, 12, 31));
+    }
+
+    void theVoucherLoopRunsWithoutTheMouse() {
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        // Shift+Tab from the first cell reaches the date; Enter there goes to line 1.
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(window.dateEdit()->hasFocus());
+        QTRY_COMPARE(window.dateEdit()->selectedText().size(), 10);
+        type(QStringLiteral("2026-01-20"));
+        press(Qt::Key_Return);
+        QVERIFY(window.grid()->hasFocus());
+        QCOMPARE(window.grid()->currentRow(), 0);
+        QCOMPARE(window.grid()->currentColumn(), int(kColSummary));
+
+        // A summary account typed as a number opens the picker at once, its
+        // tree ready for the digits of the detail account.
+        type(QStringLiteral("存款"));
+        press(Qt::Key_Return);
+        whenModal<ChartWindow>([](ChartWindow* picker) {
+            QTRY_VERIFY(picker->tree()->hasFocus());
+            QCOMPARE(picker->currentCode(), QStringLiteral("1002"));
+            type(QStringLiteral("1002001"));
+            QCOMPARE(picker->currentCode(), QStringLiteral("1002001"));
+            press(Qt::Key_Return);
+        });
+        type(QStringLiteral("1002"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(window.draft().lines[0].code, std::string("1002001"));
+        QTRY_VERIFY(window.grid()->hasFocus());
+        // A third decimal stays typed and selected, with the reason.
+        window.grid()->setCurrentCell(0, kColDebit);
+        type(QStringLiteral("12.345"));
+        press(Qt::Key_Return);
+        QVERIFY(!app_->boxes.shown.empty());
+        QTRY_VERIFY(window.grid()->isEditing());
+        auto* editor =
+            qobject_cast<QLineEdit*>(window.grid()->indexWidget(window.grid()->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("12.345"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("12.345"));
+        type(QStringLiteral("12.34"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);  // past the credit to line 2
+        typeLine(QStringLiteral("存款"), QStringLiteral("1001"), {}, QStringLiteral("12.34"));
+        app_->boxes.shown.clear();
+
+        // F12 saves and starts the next voucher on the same date; the
+        // confirmation is in the status line, no box to dismiss.
+        press(Qt::Key_F12);
+        QVERIFY(app_->boxes.shown.empty());
+        QVERIFY(window.statusLine()->text().contains(QString::fromUtf8(kMsgSaved)));
+        QCOMPARE(db().queryInt("SELECT count(*) FROM account WHERE pzbh = 1"), std::int64_t{2});
+        QCOMPARE(window.numberEdit()->text(), QStringLiteral("2"));
+        QCOMPARE(window.dateEdit()->date(), QDate(2026, 1, 20));
+        QVERIFY(window.grid()->hasFocus());
+    }
+
+    void anUnknownTypedAccountIsNamedSo() {
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        type(QStringLiteral("存款"));
+        press(Qt::Key_Return);
+        whenModal<ChartWindow>([](ChartWindow* picker) {
+            // The nearest account is offered: 1409 does not exist, 140x does.
+            QVERIFY(picker->currentCode().startsWith(QStringLiteral("140")));
+            picker->reject();
+        });
+        type(QStringLiteral("1409"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(app_->boxes.texts().contains(QStringLiteral("科目不存在")));
+        QVERIFY(!app_->boxes.texts().contains(QStringLiteral("必须是明细科目   ")));
     }
 
     void aVoucherIsTypedWithTheKeyboardAloneAndSaved() {
@@ -155,18 +227,26 @@ class VoucherWindowTest : public QObject {
         VoucherWindow window(app_->ui, db(), in_->session, Settings{});
         open(window);
         struct Case {
-            QString code1, debit, code2, credit, message;
+            QString code1, debit, code2, credit;
+            QStringList messages;
         } cases[] = {
-            {"1001", "100", "5001", "99.99", QString::fromUtf8(kMsgUnbalanced)},
-            {"1", "100", "5001", "100", QStringLiteral("第1行 必须是明细科目")},
+            {"1001", "100", "5001", "99.99", {QString::fromUtf8(kMsgUnbalanced)}},
+            // An unknown number is named so and opens the picker, left here unused.
+            {"1",
+             "100",
+             "5001",
+             "100",
+             {QStringLiteral("科目不存在"), QStringLiteral("第1行 必须是明细科目")}},
         };
         for (const Case& c : cases) {
             window.startNew();
             app_->boxes.shown.clear();
+            if (c.messages.size() > 1)
+                whenModal<ChartWindow>([](ChartWindow* picker) { picker->reject(); });
             typeLine(QStringLiteral("甲"), c.code1, c.debit, {});
             typeLine(QStringLiteral("乙"), c.code2, {}, c.credit);
             press(Qt::Key_S, Qt::AltModifier);
-            QTRY_COMPARE(app_->boxes.texts(), QStringList{c.message});
+            QTRY_COMPARE(app_->boxes.texts(), c.messages);
             QCOMPARE(db().queryInt("SELECT count(*) FROM account"), std::int64_t{0});
             // The voucher stays as typed.
             QCOMPARE(window.grid()->rowCount(), 2);

@@ -128,7 +128,12 @@ void ChartWindow::showEvent(QShowEvent* event) {
         reload();
     }
     if (mode_ == PickDetail) keepState_ = true;
+    if (!pendingCode_.isEmpty()) jumpToCode(pendingCode_);
+    pendingCode_.clear();
+    typedCode_.clear();
     QDialog::showEvent(event);
+    // The picker is worked from the keyboard: digits find the account.
+    if (mode_ == PickDetail) tree_->setFocus();
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent* event) {
@@ -147,6 +152,15 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
             activateCurrent();
             return true;
         }
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && text[0].isDigit()) {
+            // A pause starts a new code, as in any type-ahead list.
+            if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > 1500) typedCode_.clear();
+            sinceTyped_.start();
+            typedCode_ += text;
+            jumpToCode(typedCode_);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -163,6 +177,31 @@ int ChartWindow::currentClass() const {
 QString ChartWindow::currentCode() const {
     const QTreeWidgetItem* item = tree_->currentItem();
     return item ? item->text(0) : QString();
+}
+
+bool ChartWindow::jumpToCode(const QString& typed) {
+    const int startTab = tabs_->currentIndex();
+    auto findIn = [&](const QString& prefix) {
+        const auto found =
+            tree_->findItems(prefix, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
+        for (QTreeWidgetItem* item : found)
+            if (item->text(0) == prefix) return item;
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    for (qsizetype length = typed.size(); length > 0; --length) {
+        const QString prefix = typed.left(length);
+        for (int i = 0; i < tabs_->count(); ++i) {
+            const int tab = (startTab + i) % tabs_->count();
+            if (tab != tabs_->currentIndex()) tabs_->setCurrentIndex(tab);
+            if (QTreeWidgetItem* item = findIn(prefix)) {
+                tree_->setCurrentItem(item);
+                tree_->scrollToItem(item);
+                return true;
+            }
+        }
+    }
+    if (tabs_->currentIndex() != startTab) tabs_->setCurrentIndex(startTab);
+    return false;
 }
 
 bool ChartWindow::selectCode(const QString& code) {

@@ -4,6 +4,7 @@
 // this window shows the tree, asks and reports.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <string>
@@ -51,6 +52,11 @@ class ChartWindow : public QDialog {
     void reload(const QString& code = {});
     bool selectCode(const QString& code);
     QString currentCode() const;
+    // Selects the account whose code starts with the most of `typed`, in
+    // whichever tab it is; false when not even its first digit matches.
+    bool jumpToCode(const QString& typed);
+    // The code typed into a voucher line: selected when the picker shows.
+    void selectTypedCode(const QString& typed) { pendingCode_ = typed; }
 
     QTabBar* tabs() const { return tabs_; }
     QTreeWidget* tree() const { return tree_; }
@@ -99,6 +105,10 @@ class ChartWindow : public QDialog {
     // last one ended.
     bool keepState_ = false;
     QString pickedCode_, pickedName_;
+    QString pendingCode_;
+    // Digits typed into the tree in a row: the code being looked for.
+    QString typedCode_;
+    QElapsedTimer sinceTyped_;
     QTabBar* tabs_;
     QTreeWidget* tree_;
 };

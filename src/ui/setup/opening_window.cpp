@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -428,6 +429,7 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
     locate_ = new QLineEdit(this);
     locate_->setFixedWidth(150);
     auto* hint = label("(输入科目编码或者助记码,按回车快速定位)", this);
+    locate_->setToolTip(QStringLiteral("Ctrl+F"));
     hint->setStyleSheet(QStringLiteral("color: #606060;"));
     level_ = new QSpinBox(this);
     level_->setRange(1, 6);
@@ -489,6 +491,12 @@ OpeningWindow::OpeningWindow(UiContext& ui, Database& db, const Session& session
     connect(export_, &QPushButton::clicked, this, &OpeningWindow::exportToSpreadsheet);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(locate_, &QLineEdit::returnPressed, this, [this] { locate(locate_->text()); });
+    // Back to 快速定位 from anywhere in the window.
+    auto* toLocate = new QShortcut(QKeySequence::Find, this);
+    connect(toLocate, &QShortcut::activated, this, [this] {
+        locate_->setFocus(Qt::ShortcutFocusReason);
+        locate_->selectAll();
+    });
     connect(level_, &QSpinBox::valueChanged, this, &OpeningWindow::expandToLevel);
     updateButtons();
 }

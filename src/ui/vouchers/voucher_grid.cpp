@@ -48,9 +48,29 @@ void VoucherGrid::advance() {
     if (row < rowCount()) setCurrentCell(row, col);
 }
 
+void VoucherGrid::retreat() {
+    int row = std::max(currentRow(), 0);
+    int col = currentColumn();
+    col = col == kColDebit ? kColCode : col - 1;  // the name column is read-only
+    if (col < kColSummary) {
+        col = kColCredit;
+        --row;
+    }
+    if (row < 0) {
+        if (onBeforeFirstCell) onBeforeFirstCell();
+        return;
+    }
+    setCurrentCell(row, col);
+}
+
 void VoucherGrid::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const int key = event->key();
+    if (plain && key == Qt::Key_Backtab) {
+        retreat();
+        event->accept();
+        return;
+    }
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
         if (key != Qt::Key_Tab && onEnter && onEnter(currentRow(), currentColumn())) {
             event->accept();
@@ -104,6 +124,13 @@ bool VoucherCellDelegate::eventFilter(QObject* object, QEvent* event) {
             emit commitData(editor);
             emit closeEditor(editor, NoHint);
             grid_->advance();
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Backtab) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            emit commitData(editor);
+            emit closeEditor(editor, NoHint);
+            grid_->retreat();
             return true;
         }
     }

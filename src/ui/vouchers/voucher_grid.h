@@ -29,7 +29,11 @@ class VoucherGrid : public QTableWidget {
     std::function<void()> onPastLastLine;
     // Enter on a cell outside editing; true when the window used it (a picker).
     std::function<bool(int row, int column)> onEnter;
+    // Shift+Tab on the first cell: the field before the grid takes over.
+    std::function<void()> onBeforeFirstCell;
     void advance();
+    // The editable cell before the current one (Shift+Tab).
+    void retreat();
     bool isEditing() const { return state() == EditingState; }
 
   protected:

@@ -1,5 +1,4 @@
 #include "ui/vouchers/voucher_window.h"
-#include "ui/ledgerdb/date_field.h"
 
 #include <functional>
 
@@ -13,6 +12,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +28,7 @@
 #include "core/vouchers/phrases.h"
 #include "core/vouchers/review.h"
 #include "core/vouchers/voucher_form.h"
+#include "ui/ledgerdb/date_field.h"
 #include "ui/ledgerdb/print_window.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
@@ -55,6 +56,7 @@ QString signedText(Money m) {
 
 // The picker's refusal of an account with sub-accounts.
 constexpr const char* kMsgPickDetailAccount = "必须是明细科目   ";
+constexpr const char* kMsgNoSuchAccount = "科目不存在";
 
 std::chrono::year_month_day today() {
     return fromQDate(QDate::currentDate());
@@ -118,6 +120,7 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
 
     grid_ = new VoucherGrid(this);
     grid_->onPastLastLine = [this] { pastLastLine(); };
+    grid_->onBeforeFirstCell = [this] { date_->setFocus(Qt::BacktabFocusReason); };
     grid_->onEnter = [this](int row, int column) {
         return pickAccount(row, column) || pickSummary(row, column);
     };
@@ -197,6 +200,11 @@ VoucherWindow::VoucherWindow(UiContext& ui, Database& db, const Session& session
     poster_ = new QLabel(this);
     for (QLabel* l : {maker_, reviewer_, poster_}) names->addWidget(l, 1);
     layout->addLayout(names);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    layout->addWidget(status_);
+    auto* saveNew = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    connect(saveNew, &QShortcut::activated, this, [this] { saveAndNew(); });
     resize(860, 560);
 }
 
@@ -277,6 +285,7 @@ void VoucherWindow::buildHeader(QLayout* into) {
     connect(number_, &QLineEdit::returnPressed, this, &VoucherWindow::numberEntered);
     connect(date_, &DateField::dateChanged, this, &VoucherWindow::dateEdited);
     date_->setRefusal([this](const QString& text) { ui_.boxes.info(this, text); });
+    connect(date_, &QLineEdit::returnPressed, this, [this] { focusLine(0, kColSummary); });
     connect(todayButton, &QPushButton::clicked, this,
             [this] { date_->setDate(QDate::currentDate()); });
     connect(attachments_, &QLineEdit::textEdited, this,
@@ -440,6 +449,7 @@ void VoucherWindow::cellEdited(QTableWidgetItem* item) {
                 if (!parsed) {
                     showLine(row);
                     say(error);
+                    retypeAmount(row, item->column(), text.trimmed());
                     return;
                 }
                 value = *parsed;
@@ -535,31 +545,53 @@ bool VoucherWindow::pickAccount(int row, int column) {
     if (column != kColCode || row < 0 || row >= static_cast<int>(draft_.lines.size()) ||
         !trimBlanks(draft_.lines[static_cast<std::size_t>(row)].code).empty())
         return false;
+    if (openAccountPicker(row)) {
+        grid_->advance();
+        accountChosen(row);
+    }
+    return true;
+}
+
+bool VoucherWindow::openAccountPicker(int row) {
     ChartWindow chart(ui_, db_, session_, this);
     chart.setMode(ChartWindow::PickDetail);
+    const QString typed = qs(trimBlanks(draft_.lines[static_cast<std::size_t>(row)].code));
+    if (!typed.isEmpty()) chart.selectTypedCode(typed);
     chart.exec();
     // Accounts may have been added or renamed in the chart.
     reloadNames();
     activateWindow();
     grid_->setFocus();
     const std::string code = chart.pickedCode().toStdString();
-    if (code.empty()) return true;  // nothing picked: the cursor stays
+    if (code.empty()) return false;  // nothing picked: the cursor stays
     VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
-    setLineAccount(line, code);
+    if (code != trimBlanks(line.code)) setLineAccount(line, code);
     showLine(row);
     try {
         if (!DetailAccounts::load(db_).isDetail(code)) {
             say(kMsgPickDetailAccount);
-            return true;
+            return false;
         }
     } catch (const std::exception& e) {
         if (ui_.reportError)
             ui_.reportError(this, QStringLiteral("Tzw_kjpz.DBGrid1EditButtonClick--") + e.what());
-        return true;
+        return false;
     }
-    grid_->advance();
-    accountChosen(row);
     return true;
+}
+
+void VoucherWindow::retypeAmount(int row, int column, const QString& typed) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, column, typed] {
+            focusLine(row, column);
+            grid_->editItem(grid_->item(row, column));
+            if (auto* editor = qobject_cast<QLineEdit*>(grid_->indexWidget(grid_->currentIndex()))) {
+                editor->setText(typed);
+                editor->selectAll();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool VoucherWindow::pickSummary(int row, int column) {
@@ -693,8 +725,16 @@ void VoucherWindow::accountChosen(int row) {
     VoucherLine& line = draft_.lines[static_cast<std::size_t>(row)];
     std::optional<AccountRecord> account;
     try {
-        account = readAccount(db_, trimBlanks(line.code));
-        if (!account || hasSubAccounts(db_, account->code)) return;
+        const std::string typed = trimBlanks(line.code);
+        account = readAccount(db_, typed);
+        if (!account || hasSubAccounts(db_, account->code)) {
+            // A number that is no detail account: the picker, at once.
+            if (typed.empty() || !wholeNumber(qs(typed))) return;
+            if (!account) say(kMsgNoSuchAccount);
+            if (!openAccountPicker(row)) return;
+            account = readAccount(db_, trimBlanks(line.code));
+            if (!account) return;
+        }
         if (account->foreignCurrency && line.rate == 0)
             if (auto currency = findCurrency(db_, account->currency))
                 line.rate =
@@ -718,7 +758,7 @@ void VoucherWindow::accountChosen(int row) {
 
 void VoucherWindow::startNew() {
     try {
-        draft_ = startNewVoucher(ctx_, session_.loginDate, today());
+        draft_ = startNewVoucher(ctx_, lastDate_.value_or(session_.loginDate), today());
     } catch (const std::exception& e) {
         if (ui_.reportError)
             ui_.reportError(this, QStringLiteral("Tzw_kjpz.max_pzbh--") + e.what());
@@ -798,8 +838,28 @@ void VoucherWindow::showSaveResult(const SaveResult& r) {
 bool VoucherWindow::save() {
     grid_->commitPendingEdit();
     const SaveResult r = saveVoucher(ctx_, draft_, asker());
+    if (r.saved() && draft_.date) lastDate_ = *draft_.date;
     showSaveResult(r);
     return r.saved();
+}
+
+bool VoucherWindow::saveAndNew() {
+    if (!ctx_.voucherRight) {
+        say(kMsgNoVoucherRight);
+        return false;
+    }
+    grid_->commitPendingEdit();
+    const SaveResult r = saveVoucher(ctx_, draft_, asker());
+    if (r.status != SaveStatus::Saved) {
+        showSaveResult(r);
+        return false;
+    }
+    changed_ = true;
+    if (draft_.date) lastDate_ = *draft_.date;
+    const int number = draft_.number;
+    startNew();
+    status_->setText(QStringLiteral("第%1号凭证:%2").arg(number).arg(qs(r.outcome.message)));
+    return true;
 }
 
 void VoucherWindow::remove() {

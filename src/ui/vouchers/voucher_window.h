@@ -60,6 +60,11 @@ class VoucherWindow : public QDialog {
     QString infoText() const;
     // Set when a voucher was saved, deleted or copied: a calling list reloads.
     bool vouchersChanged() const { return changed_; }
+    // The line under the grid that confirms a save-and-new (F12).
+    QLabel* statusLine() const { return status_; }
+    // F12: saves the voucher and starts the next one on the same date; the
+    // confirmation goes to the status line, a refusal to its message box.
+    bool saveAndNew();
 
     // Esc, "退出&Q" and the title bar ask about an unsaved voucher first.
     void reject() override;
@@ -122,6 +127,10 @@ class VoucherWindow : public QDialog {
     void calculator();
     bool pastLastLine();
     bool mayLeave();
+    // The chart as account picker for the line; true when a detail account was taken.
+    bool openAccountPicker(int row);
+    // An amount that is no amount stays typed and selected in its cell.
+    void retypeAmount(int row, int column, const QString& typed);
     void showSaveResult(const SaveResult& r);
     void focusLine(int line, int column);
     int currentLine() const;
@@ -139,6 +148,8 @@ class VoucherWindow : public QDialog {
     bool upperSummary_ = false;
     bool cursorOnAttachments_ = false;
     int shownNumber_ = 0;  // the number as shown before the user typed one
+    // The date of the voucher saved last: the next new voucher's date.
+    std::optional<std::chrono::year_month_day> lastDate_;
 
     QLineEdit* number_ = nullptr;
     DateField* date_ = nullptr;
@@ -146,6 +157,7 @@ class VoucherWindow : public QDialog {
     VoucherGrid* grid_ = nullptr;
     QLabel* debitTotal_ = nullptr;
     QLabel* creditTotal_ = nullptr;
+    QLabel* status_ = nullptr;
     QLabel* maker_ = nullptr;
     QLabel* reviewer_ = nullptr;
     QLabel* poster_ = nullptr;
