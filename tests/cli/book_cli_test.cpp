@@ -140,9 +140,9 @@ TEST_F(BookCli, TheGeneralLedgerOfEveryAccountGoesToOneWorkbook) {
     ASSERT_EQ(t.code, 0) << t.err;
     EXPECT_EQ(chenglan::testing::readXlsxSheet(trial).text("B1"), "试算平衡表");
     const auto pdf = home_ / "t.pdf";
-    ASSERT_EQ(
-        admin({"book", "taccount", "--unposted", "--format", "pdf", "--out", pdf.string()}).code,
-        0);
+    ASSERT_EQ(admin({"book", "taccount", "--unposted", "--format", "pdf", "--out", pdf.string()})
+                  .code,
+              0);
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
