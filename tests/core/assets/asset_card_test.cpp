@@ -149,10 +149,9 @@ TEST_F(AssetCardTest, DeletingTakesEquipmentAndWorkloadAlong) {
 }
 
 TEST_F(AssetCardTest, DictionaryRulesAndDeletes) {
-    EXPECT_EQ(
-        saveDictionaryEntry(db(), AssetDictionary::Category, {"", "房屋及建筑物", ""})
-            .outcome.message,
-        "类别名称重复,请重新输入。");
+    EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Category, {"", "房屋及建筑物", ""})
+                  .outcome.message,
+              "类别名称重复,请重新输入。");
     EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Way, {"", "调拨", "调入"}).outcome.message,
               "请输入增加减少方式。  ");
     EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Condition, {"", "", ""}).outcome.message,
