@@ -106,6 +106,8 @@ int ledger(Context& ctx) {
                  {"会计年度", year, "", "期间", period, "", source.headerLabel, name},
                  {{"会计年度", year}, {"期间", period}, {source.headerLabel, name}}},
                 &db, li.set.entry.name);
+    // An empty listing says why, beside the output so that csv and json stay clean.
+    if (data.rows.empty()) ctx.err << auxLedgerEmptyReason(db, q) << '\n';
     return 0;
 }
 

@@ -18,9 +18,8 @@ class AssetCli : public testing::CliTest {
         ASSERT_EQ(createSet("A", 2026, 1).code, 0);
         date_ = "2026-01-15";
         exec("INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('01', '管理部', 1, -1)");
-        ok({"asset", "category", "add", "--name", "设备"});
-        ok({"asset", "method", "add", "--name", "购入", "--kind", "增加"});
-        ok({"asset", "condition", "add", "--name", "在用", "--kind", "计提折旧"});
+        // The cards take the first entry of each starter dictionary of the
+        // new set: 房屋及建筑物, 购入, 在用.
     }
     testing::CliResult ok(std::vector<std::string> args) {
         auto r = admin(args);
@@ -74,6 +73,8 @@ TEST_F(AssetCli, ThreeMonthsToPostedVouchersInTheBooks) {
     addCard("0002", "1000", "年平均折旧法", "7", "0");
     auto shown = ok({"asset", "card", "show", "0002"});
     EXPECT_TRUE(contains(shown.out, "月折旧额,142.86")) << shown.out;
+    EXPECT_TRUE(contains(ok({"asset", "category", "list"}).out, "1,房屋及建筑物\n"));
+    EXPECT_TRUE(contains(ok({"asset", "method", "list"}).out, "6,出售,减少\n"));
     EXPECT_TRUE(contains(shown.out, "附属设备,电机 Y2 1台 500.00 2025-12-10 ")) << shown.out;
 
     for (int month = 1; month <= 3; ++month) {

@@ -70,6 +70,17 @@ TEST_F(AuxLedgerCli, LedgersGoToSpreadsheetsAndPdfThroughTheirLayouts) {
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
+// An empty ledger lists only its header and says why on the error stream.
+TEST_F(AuxLedgerCli, AnEmptyLedgerSaysWhy) {
+    const auto dept = admin({"aux", "ledger", "--dim", "dept"});
+    ASSERT_EQ(dept.code, 0) << dept.err;
+    EXPECT_EQ(dept.out, "itembm,kmmc,yf,qcye,jfje,dfje,jhdmc,ye,hh,bmbm,bmmc\n");
+    EXPECT_EQ(dept.err, "没有设置部门核算的科目\n");
+    EXPECT_EQ(admin(ledger({"--code", "02"})).err, "往来单位编码02不存在\n");
+    const auto full = admin(ledger({}));
+    EXPECT_EQ(full.err, "") << full.err;
+}
+
 TEST_F(AuxLedgerCli, QueriesOutsideTheSetsMonthsAndBadOptionsAreRefused) {
     struct Case {
         std::vector<std::string> args;

@@ -81,6 +81,28 @@ TEST_F(BookCli, AMultiColumnBalanceBackAtZeroReadsPing) {
         << multi.out;
 }
 
+// The bank account of the fixture is overdrawn: the trial balance keeps it
+// under its own debit column with a minus sign and its total row says so; the
+// balance table shows it under the credit column. The nets agree.
+TEST_F(BookCli, TheTrialBalanceTotalSaysWhatItSums) {
+    ASSERT_EQ(admin({"voucher", "review", "--all"}).code, 0);
+    ASSERT_EQ(admin({"voucher", "post", "--yes"}).code, 0);
+    const auto trial = admin({"book", "trial"});
+    ASSERT_EQ(trial.code, 0) << trial.err;
+    EXPECT_TRUE(testing::contains(trial.out, "1002,银行存款,,,,620.50,-620.50,,,620.50\n"))
+        << trial.out;
+    EXPECT_TRUE(testing::contains(
+        trial.out,
+        "合计,一级科目合计：余额列在科目方向一栏，反向余额为负数,,,620.50,620.50,,,"
+        "620.50,620.50\n"))
+        << trial.out;
+    const auto balance = admin({"book", "balance", "--level", "1"});
+    EXPECT_TRUE(testing::contains(balance.out, "1002,银行存款,1,,,,620.50,,620.50,,620.50\n"))
+        << balance.out;
+    EXPECT_TRUE(testing::contains(balance.out, ",,,620.50,620.50,620.50,620.50,620.50,620.50\n"))
+        << balance.out;
+}
+
 TEST_F(BookCli, BadInputIsRefusedWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;

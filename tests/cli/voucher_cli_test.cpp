@@ -178,10 +178,13 @@ TEST_F(VoucherCli, Phrases) {
     const std::string child = r.out.substr(0, r.out.size() - 1);
     EXPECT_EQ(admin({"phrase", "add", "--text", "x", "--parent", child}).err, "摘要最多2级。\n");
     ASSERT_EQ(admin({"phrase", "update", child, "--text", "存入现金"}).code, 0);
-    EXPECT_EQ(admin({"phrase", "list"}).out, "id,parent,text,code\n" + category + ",-1,现金,XJ\n" +
-                                                 std::to_string(std::stoi(category) + 1) + "," +
-                                                 category + ",提现金,TXJ\n" + child + "," +
-                                                 category + ",存入现金,CUN\n");
+    // After the starter phrases of the new set.
+    const std::string list = admin({"phrase", "list"}).out;
+    EXPECT_TRUE(list.starts_with("id,parent,text,code\n1,-1,现金银行,XJYH\n2,1,提现,TX\n")) << list;
+    EXPECT_TRUE(list.ends_with(category + ",-1,现金,XJ\n" +
+                               std::to_string(std::stoi(category) + 1) + "," + category +
+                               ",提现金,TXJ\n" + child + "," + category + ",存入现金,CUN\n"))
+        << list;
     EXPECT_EQ(admin({"phrase", "delete", category, "--yes"}).err,
               "此节点是分类不能删除，请先删除分类里的数据。\n");
     EXPECT_EQ(admin({"phrase", "delete", child}).err, "已取消，什么也没有改。\n");

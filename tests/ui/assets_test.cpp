@@ -67,6 +67,9 @@ class AssetsTest : public QObject {
         QVERIFY(in_);
         Database& db = in_->set.db;
         db.exec("INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('01', '管理部', 1, -1)");
+        // The windows are tried on dictionaries of the test's own, not the
+        // starter entries of a new set.
+        db.exec("DELETE FROM gdzc_zclb; DELETE FROM gdzc_zjfs; DELETE FROM gdzc_syzk");
         QVERIFY(saveDictionaryEntry(db, AssetDictionary::Category, {"", "设备", ""}).outcome.ok);
         QVERIFY(
             saveDictionaryEntry(db, AssetDictionary::Way, {"", "购入", kWayIncrease}).outcome.ok);

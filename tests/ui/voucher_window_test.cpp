@@ -358,6 +358,7 @@ class VoucherWindowTest : public QObject {
         db().execute("UPDATE iteminfo SET shortmc = '' WHERE shortmc = 'XJ' OR shortmc LIKE 'XJ%'");
         db().execute("UPDATE iteminfo SET shortmc = 'XJ' WHERE itembm = '1001'");
         db().execute("UPDATE iteminfo SET shortmc = 'XJDJ' WHERE itembm = '1002'");
+        db().exec("DELETE FROM account_zy");  // one phrase of the test's own, no starter ones
         QVERIFY(savePhrase(db(), {std::nullopt, kPhraseRoot, "收到货款", std::string("SDHK")})
                     .outcome.ok);
         Settings startsWith;
@@ -443,6 +444,7 @@ class VoucherWindowTest : public QObject {
     }
 
     void enterOnAnEmptySummaryPicksAPhrase() {
+        db().exec("DELETE FROM account_zy");  // the test's own tree, no starter phrases
         const auto category = savePhrase(db(), {std::nullopt, kPhraseRoot, "收款", {}});
         QVERIFY(savePhrase(db(), {std::nullopt, category.id, "收到货款", {}}).outcome.ok);
         VoucherWindow window(app_->ui, db(), in_->session, Settings{});

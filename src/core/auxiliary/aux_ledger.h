@@ -77,6 +77,12 @@ std::vector<AuxGeneralRow> auxGeneralLedger(Database& db, const AuxLedgerQuery& 
 std::vector<AuxDetailRow> auxDetailLedger(Database& db, const AuxLedgerQuery& query,
                                           const AuxProgress& progress = {});
 
+// Why a ledger of the query came out empty, for the caller to show: no
+// account carries the dimension ("没有设置部门核算的科目"), the dictionary has
+// no code ("还没有部门编码"), the chosen account or code is not among them, or
+// else nothing was booked or opened for them up to the period. Throws DbError.
+std::string auxLedgerEmptyReason(Database& db, const AuxLedgerQuery& query);
+
 // The rows as the grids show them (the code or the account first, as the view
 // lists them), with the account and code names, for print layouts and
 // spreadsheet exports.

@@ -53,6 +53,7 @@ TrialBalance trialBalance(Database& db, const AccountSetInfo& info, int year, in
     st.bind(1, year);
     TrialBalanceRow total;
     total.code = kTrialBalanceTotal;
+    total.name = kTrialBalanceTotalNote;
     int sequence = 0;
     while (st.step()) {
         const std::string code = st.text(0);

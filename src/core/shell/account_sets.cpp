@@ -16,6 +16,7 @@
 #include "core/shell/login.h"
 #include "core/shell/password.h"
 #include "core/shell/shipped_statements.h"
+#include "core/shell/starter_dictionaries.h"
 #include "core/shell/template_db.h"
 #include "core/shell/upgrade.h"
 
@@ -267,6 +268,7 @@ CreateResult AccountSets::create(const CreateRequest& request) {
         db->execute("INSERT INTO accountcount(kjnf, itembm) SELECT ?, itembm FROM iteminfo",
                     request.year);
         installShippedStatementRows(*db);  // also when the template predates them
+        installStarterDictionaries(*db);   // likewise
         std::string failure;
         setYJstatus(*db, std::to_string(request.year), std::to_string(request.month),
                     MonthMode::Open, [&](const std::string& t) { failure = t; });

@@ -10,6 +10,7 @@
 #include "core/shell/rights.h"
 #include "core/shell/shipped_statements.h"
 #include "core/shell/standard_chart.h"
+#include "core/shell/starter_dictionaries.h"
 
 namespace chenglan {
 namespace {
@@ -64,6 +65,7 @@ void fillTemplate(Database& db) {
     db.exec("INSERT INTO yhmc(yhmc) VALUES ('')");
     installDefaultLayouts(db);
     installShippedStatementRows(db);
+    installStarterDictionaries(db);
     tx.commit();
 }
 

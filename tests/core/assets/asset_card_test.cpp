@@ -149,14 +149,16 @@ TEST_F(AssetCardTest, DeletingTakesEquipmentAndWorkloadAlong) {
 }
 
 TEST_F(AssetCardTest, DictionaryRulesAndDeletes) {
-    EXPECT_EQ(
-        saveDictionaryEntry(db(), AssetDictionary::Category, {"", "房屋", ""}).outcome.message,
-        "类别名称重复,请重新输入。");
+    EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Category, {"", "房屋及建筑物", ""})
+                  .outcome.message,
+              "类别名称重复,请重新输入。");
     EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Way, {"", "调拨", "调入"}).outcome.message,
               "请输入增加减少方式。  ");
     EXPECT_EQ(saveDictionaryEntry(db(), AssetDictionary::Condition, {"", "", ""}).outcome.message,
               "请输入使用方式名称。  ");
-    EXPECT_EQ(add(AssetDictionary::Category, "设备", ""), "2");
+    const std::string next =
+        std::to_string(listDictionary(db(), AssetDictionary::Category).size() + 1);
+    EXPECT_EQ(add(AssetDictionary::Category, "设备", ""), next);
 
     saveNew(card("0001", kMethodStraightLine, "100", 0, 10));
     run(kJan2026);

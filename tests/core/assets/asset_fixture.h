@@ -1,7 +1,8 @@
 #pragma once
-// An account set (current month January 2026) with one leaf department, one
-// category, an increase and a decrease way, a depreciating and a resting
-// usage state, and helpers to add cards and run months.
+// An account set (current month January 2026) with one leaf department, the
+// starter dictionaries of a new set (of which the cards take 房屋及建筑物, 购入,
+// 出售 and 在用) and a resting usage state of its own, and helpers to add
+// cards and run months.
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,18 @@ class AssetTest : public TempHomeWithSet {
     void SetUp() override {
         TempHomeWithSet::SetUp();
         db().execute("INSERT INTO bmbm (bmbm, bmmc, id, parent) VALUES ('01', '管理部', 1, -1)");
-        category_ = add(AssetDictionary::Category, "房屋", "");
-        increase_ = add(AssetDictionary::Way, "购入", kWayIncrease);
-        decrease_ = add(AssetDictionary::Way, "出售", kWayDecrease);
-        inUse_ = add(AssetDictionary::Condition, "在用", kConditionDepreciates);
+        category_ = codeOf(AssetDictionary::Category, "房屋及建筑物");
+        increase_ = codeOf(AssetDictionary::Way, "购入");
+        decrease_ = codeOf(AssetDictionary::Way, "出售");
+        inUse_ = codeOf(AssetDictionary::Condition, "在用");
         resting_ = add(AssetDictionary::Condition, "封存", kConditionNoDepreciation);
+    }
+
+    std::string codeOf(AssetDictionary d, const char* name) {
+        for (const DictionaryEntry& e : listDictionary(db(), d))
+            if (e.name == name) return e.code;
+        ADD_FAILURE() << "a new set has no " << name;
+        return {};
     }
 
     std::string add(AssetDictionary d, const char* name, const char* kind) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <random>
 
 #include "aux_ledger_fixture.h"
@@ -265,6 +266,29 @@ TEST_F(AuxLedgerTest, UnpostedLinesCountOnlyWhenAskedForInBalancesAndRows) {
     db().exec("UPDATE account SET jzbz = 0");
     EXPECT_TRUE(auxGeneralLedger(db(), later).empty());
     EXPECT_TRUE(auxDetailLedger(db(), later).empty());
+}
+
+// An empty ledger says what is missing, step by step as the set is built up.
+TEST_F(AuxLedgerTest, AnEmptyLedgerSaysWhyItIsEmpty) {
+    const auto reason = [&](Dimension d, std::optional<std::string> account = {},
+                            std::optional<std::string> code = {}) {
+        AuxLedgerQuery q = query(d, 1, 3);
+        q.account = std::move(account);
+        q.code = std::move(code);
+        EXPECT_TRUE(auxGeneralLedger(db(), q).empty());
+        return auxLedgerEmptyReason(db(), q);
+    };
+    EXPECT_EQ(reason(Dimension::Department), "没有设置部门核算的科目");
+    EXPECT_EQ(reason(Dimension::Partner), "没有设置往来单位核算的科目");
+    account("5602001", "管理人员工资", Dimension::Department);
+    EXPECT_EQ(reason(Dimension::Department), "还没有部门编码");
+    code(Dimension::Department, "01", "管理部");
+    EXPECT_EQ(reason(Dimension::Department, "1001"), "科目1001没有设置部门核算");
+    EXPECT_EQ(reason(Dimension::Department, {}, "02"), "部门编码02不存在");
+    EXPECT_EQ(reason(Dimension::Department), "所选期间没有部门核算的余额和发生额");
+    put(Dimension::Department, {4, 1, 1, "5602001", 1000, 0, "01"});  // after the period
+    EXPECT_EQ(reason(Dimension::Department), "所选期间没有部门核算的余额和发生额");
+    EXPECT_EQ(reason(Dimension::Project), "没有设置项目核算的科目");
 }
 
 TEST_F(AuxLedgerTest, QueriesAreCheckedAgainstTheSetsFirstAndCurrentMonth) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <random>
 
 #include "book_fixture.h"
@@ -287,6 +290,98 @@ TEST_F(LedgersTest, TheTrialBalanceTotalsBalanceWhenTheBooksDo) {
         EXPECT_EQ(total.closingDebit, total.closingCredit) << month;
         EXPECT_EQ(total.yearDebit, total.yearCredit) << month;
     }
+}
+
+// The trial balance keeps a crossed balance in its account's column with a
+// minus sign, the balance table moves it to the side where it lies: their
+// totals agree in every movement column and in the net of each balance pair,
+// and the total row says which form it sums. Both forms are computed here
+// from the vouchers themselves.
+TEST_F(LedgersTest, TheTrialBalanceAndTheBalanceTableTotalsAgree) {
+    struct Leaf {
+        const char* code;
+        bool debitDirection;
+        std::int64_t opening;  // in the account's direction
+    };
+    const Leaf leaves[] = {{"1001", true, 800000},  {"1002001", true, 0},
+                           {"1122", true, 0},       {"1403", true, 0},
+                           {"222100101", false, 0}, {"222100105", false, 0},
+                           {"3001", false, 800000}, {"5001", false, 0}};
+    const struct {
+        int month, number;
+        const char* code;
+        std::int64_t debit, credit;
+    } lines[] = {
+        {2, 1, "1403", 1000000, 0},    {2, 1, "222100101", 130000, 0},  // bought on the bank:
+        {2, 1, "1002001", 0, 1130000},                                  // overdrawn
+        {3, 2, "1002001", 50000, 0},   {3, 2, "1001", 0, 50000},        // cash paid in
+        {3, 3, "1122", 226000, 0},     {3, 3, "5001", 0, 200000},       // a sale on credit
+        {3, 3, "222100105", 0, 26000}, {3, 4, "1403", 30000, 0},        // input tax exceeds output
+        {3, 4, "222100101", 3900, 0},  {3, 4, "1001", 0, 33900},
+    };
+    for (const Leaf& l : leaves)
+        if (l.opening) setOpening(l.code, l.opening);
+    for (const auto& l : lines) add({l.month, 1, l.number, l.code, l.debit, l.credit});
+
+    // Net (debit less credit) after March per leaf and per level-1 account.
+    std::map<std::string, std::int64_t> leafNet, topNet;
+    std::map<std::string, bool> topDebit;
+    for (const Leaf& l : leaves) {
+        const std::int64_t opening = l.debitDirection ? l.opening : -l.opening;
+        leafNet[l.code] += opening;
+        topNet[std::string(l.code, 4)] += opening;
+        topDebit[std::string(l.code, 4)] = l.debitDirection;
+    }
+    std::int64_t monthDebit = 0, monthCredit = 0, yearDebit = 0, yearCredit = 0;
+    for (const auto& l : lines) {
+        leafNet[l.code] += l.debit - l.credit;
+        topNet[std::string(l.code, 4)] += l.debit - l.credit;
+        yearDebit += l.debit;
+        yearCredit += l.credit;
+        if (l.month != 3) continue;
+        monthDebit += l.debit;
+        monthCredit += l.credit;
+    }
+    std::int64_t signedDebit = 0, signedCredit = 0, splitDebit = 0, splitCredit = 0;
+    for (const auto& [code, net] : topNet)
+        (topDebit[code] ? signedDebit : signedCredit) += topDebit[code] ? net : -net;
+    for (const auto& [code, net] : leafNet) (net > 0 ? splitDebit : splitCredit) += std::abs(net);
+    ASSERT_EQ(leafNet["222100101"], 133900);  // the crossed balances the books differ by
+    ASSERT_EQ(leafNet["1002001"], -1080000);
+
+    const TrialBalance trial = trialBalance(db(), info_, 2026, 3, 3);
+    ASSERT_FALSE(trial.refusal);
+    const TrialBalanceRow& t = trial.rows.back();
+    EXPECT_EQ(t.code, kTrialBalanceTotal);
+    EXPECT_EQ(t.name, kTrialBalanceTotalNote);
+    const BalanceTable table = buildBalanceTable(db(), info_, {{2026, 3, 3}, "1001", "5999"});
+    ASSERT_FALSE(table.refusal);
+    const BalanceRecord& b = table.total;
+
+    EXPECT_EQ(t.monthDebit, cents(monthDebit));
+    EXPECT_EQ(t.monthCredit, cents(monthCredit));
+    EXPECT_EQ(b.periodDebit, t.monthDebit);
+    EXPECT_EQ(b.periodCredit, t.monthCredit);
+    EXPECT_EQ(t.yearDebit, cents(yearDebit));
+    EXPECT_EQ(b.yearDebit, t.yearDebit);
+    EXPECT_EQ(b.yearCredit, t.yearCredit);
+
+    EXPECT_EQ(t.closingDebit, cents(signedDebit));
+    EXPECT_EQ(t.closingCredit, cents(signedCredit));
+    EXPECT_EQ(b.closingDebit, cents(splitDebit));
+    EXPECT_EQ(b.closingCredit, cents(splitCredit));
+    EXPECT_EQ(t.closingDebit - t.closingCredit, b.closingDebit - b.closingCredit);
+    EXPECT_EQ(t.openingDebit - t.openingCredit, b.openingDebit - b.openingCredit);
+
+    // One account in both: 进项税额 under its credit column with a minus sign
+    // here, under the debit column there.
+    const auto inTrial = std::find_if(trial.rows.begin(), trial.rows.end(),
+                                      [](const auto& r) { return r.code == "222100101"; });
+    const auto inTable = std::find_if(table.rows.begin(), table.rows.end(),
+                                      [](const auto& r) { return r.code == "222100101"; });
+    ASSERT_TRUE(inTrial != trial.rows.end() && inTable != table.rows.end());
+    EXPECT_EQ(inTrial->closingCredit, cents(-133900));
+    EXPECT_EQ(inTable->closingDebit, cents(133900));
 }
 
 TEST_F(LedgersTest, TheTAccountReportListsTheBusiestAccountsFirst) {

@@ -247,7 +247,9 @@ TEST_F(SetImportTest, PhrasesKeepTheirIdsSoEveryPhraseStaysUnderItsCategory) {
         "INSERT INTO account_zy(id, parent, info, Code) VALUES (7, -1, '费用', 'FY'),"
         "(3, 7, '报销差旅费', 'BXCLF'), (12, -1, '收款', 'SK'), (20, 12, '收到货款', 'SDHK'),"
         "(21, -1, '提现', 'TX');");
-    db().exec("INSERT INTO account_zy(id, parent, info, Code) VALUES (1, -1, '旧摘要', 'JZY')");
+    // Besides the starter phrases of the new set.
+    db().exec("INSERT INTO account_zy(parent, info, Code) VALUES (-1, '旧摘要', 'JZY')");
+    const std::int64_t usedBefore = count(db(), "SELECT max(id) FROM account_zy");
     db().exec("INSERT INTO account(kjnf, kjyf, pzbh, itembm) VALUES (2026, 1, 1, '1001')");
     SetImportScope s = scope();
     const Outcome o = importPhrasesFromSet(s, sourceEntry(), [&](const Question& q) {
@@ -269,16 +271,19 @@ TEST_F(SetImportTest, PhrasesKeepTheirIdsSoEveryPhraseStaysUnderItsCategory) {
     EXPECT_TRUE(std::filesystem::exists(autoBackupSlotFile(home(), code_, 7)));
     EXPECT_EQ(listOperationLog(db()).back().title,
               "凭证摘要导入成功,原数据库备份为" + code_ + "-7.bak");
-    // A new phrase gets an id past the copied ones.
+    // A new phrase gets an id past the copied ones and past every id the set
+    // used before.
     db().exec("INSERT INTO account_zy(parent, info, Code) VALUES (-1, '新', 'X')");
-    EXPECT_EQ(count(db(), "SELECT max(id) FROM account_zy"), 22);
+    EXPECT_EQ(count(db(), "SELECT max(id) FROM account_zy"),
+              std::max<std::int64_t>(21, usedBefore) + 1);
 }
 
 TEST_F(SetImportTest, APhraseTreeDeeperThanTwoLevelsIsRefused) {
     src().exec(
         "DELETE FROM account_zy; INSERT INTO account_zy(id, parent, info, Code) VALUES "
         "(1, -1, 'a', 'A'), (2, 1, 'b', 'B'), (3, 2, 'c', 'C')");
-    db().exec("INSERT INTO account_zy(id, parent, info, Code) VALUES (1, -1, '旧摘要', 'JZY')");
+    // Besides the starter phrases of the new set.
+    db().exec("INSERT INTO account_zy(parent, info, Code) VALUES (-1, '旧摘要', 'JZY')");
     SetImportScope s = scope();
     const Outcome o = importPhrasesFromSet(s, sourceEntry(), [](const Question&) { return true; });
     EXPECT_FALSE(o.ok);

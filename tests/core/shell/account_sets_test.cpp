@@ -10,6 +10,7 @@
 #include "core/ledgerdb/text_rules.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/standard_chart.h"
+#include "core/shell/starter_dictionaries.h"
 #include "core/shell/template_db.h"
 #include "temp_home.h"
 
@@ -484,6 +485,45 @@ TEST_F(Sets, MissingTemplateIsRebuiltFromTheShippedChart) {
                             "(SELECT 1 FROM iteminfo p WHERE p.id = c.parent AND "
                             "c.itembm LIKE p.itembm || '%')"),
               0);
+}
+
+// A new set starts with the starter dictionaries, also when its template was
+// made before they existed; a set that already exists never gets them.
+TEST_F(Sets, NewSetsComeWithTheStarterDictionaries) {
+    std::size_t phrases = 0;
+    for (const StarterPhraseGroup& g : starterPhrases()) phrases += 1 + g.phrases.size();
+    const struct {
+        const char* table;
+        std::size_t rows;
+    } tables[] = {{"account_zy", phrases},
+                  {"gdzc_zclb", starterAssetCategories().size()},
+                  {"gdzc_zjfs", starterAssetWays().size()},
+                  {"gdzc_syzk", starterAssetStates().size()}};
+    const auto rowsIn = [](Database& db, const char* table) {
+        return db.queryInt(std::string("SELECT count(*) FROM ") + table).value_or(-1);
+    };
+    createSet("甲");
+    {
+        OpenedAccountSet s = openSet("X001");
+        for (const auto& t : tables) {
+            EXPECT_EQ(rowsIn(s.db, t.table), static_cast<std::int64_t>(t.rows)) << t.table;
+            s.db.exec(std::string("DELETE FROM ") + t.table);
+        }
+    }
+    // An emptied set stays empty when it is opened again.
+    {
+        OpenedAccountSet s = openSet("X001");
+        for (const auto& t : tables) EXPECT_EQ(rowsIn(s.db, t.table), 0) << t.table;
+    }
+    // A template without them (an older program's) still gives them to a new set.
+    {
+        Database tpl = Database::open(home().templateFile(), AccountSets(home()).key());
+        for (const auto& t : tables) tpl.exec(std::string("DELETE FROM ") + t.table);
+    }
+    createSet("乙");
+    OpenedAccountSet s = openSet("X002");
+    for (const auto& t : tables)
+        EXPECT_EQ(rowsIn(s.db, t.table), static_cast<std::int64_t>(t.rows)) << t.table;
 }
 
 TEST_F(Sets, AFileInTheWayIsNeverOverwritten) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ledgerdb/database.h"
+#include "core/shell/starter_dictionaries.h"
 #include "core/shell/temp_home.h"
 
 namespace chenglan::testing {
@@ -118,6 +119,41 @@ TEST_F(Phrases, CompletionMatchesByModeAndTakesTypedTextLiterally) {
     EXPECT_EQ(accounts, "1002");
     EXPECT_FALSE(searchAccounts(db(), "YH", MatchMode::StartsWith).empty());
     EXPECT_TRUE(searchAccounts(db(), "%", MatchMode::Contains).empty());
+}
+
+// A new set's starter phrases pass the editor's own rules: each category at
+// the top with its phrases below, every text unique under its parent and
+// accepted as it stands, and every code the one the editor derives, unique.
+using StarterPhrases = TempHomeWithSet;
+
+TEST_F(StarterPhrases, ObeyThePhraseRules) {
+    const std::vector<Phrase> stored = listPhrases(db());
+    std::size_t at = 0;
+    for (const StarterPhraseGroup& g : starterPhrases()) {
+        ASSERT_LT(at, stored.size());
+        const Phrase category = stored[at++];
+        EXPECT_EQ(category.text, g.category);
+        EXPECT_EQ(category.parent, kPhraseRoot);
+        EXPECT_EQ(category.code, g.categoryCode);
+        for (const auto& [text, code] : g.phrases) {
+            ASSERT_LT(at, stored.size());
+            const Phrase p = stored[at++];
+            EXPECT_EQ(p.text, text);
+            EXPECT_EQ(p.code, code);
+            EXPECT_EQ(p.parent, category.id) << p.text;
+            EXPECT_EQ(childRefusal(db(), p.id).value_or(""), kMsgPhraseTwoLevels) << p.text;
+        }
+    }
+    EXPECT_EQ(at, stored.size());
+    for (const Phrase& p : stored) {
+        EXPECT_EQ(phraseCodeFor(db(), p.text, p.id), p.code) << p.text;
+        const PhraseSaved again = savePhrase(db(), {p.id, p.parent, p.text, p.code});
+        EXPECT_TRUE(again.outcome.ok) << p.text << ": " << again.outcome.message;
+    }
+    // The voucher grid finds a phrase by its code.
+    const auto hits = searchPhrases(db(), "TX", MatchMode::Equal);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].text, "提现");
 }
 
 }  // namespace
