@@ -22,8 +22,8 @@ int run(QMessageBox& box) {
     const QPointer<QWidget> before = QApplication::focusWidget();
     const QPointer<QWidget> window =
         box.parentWidget() ? box.parentWidget()->window() : (before ? before->window() : nullptr);
-    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 5 / 4 +
-                           kTitleBarExtra;
+    const int titleWidth =
+        box.fontMetrics().horizontalAdvance(box.windowTitle()) * 5 / 4 + kTitleBarExtra;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());

@@ -4,8 +4,8 @@
 
 namespace chenglan::ui {
 
-bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
-              const std::function<bool()>& save, const QString& text, const QString& caption) {
+bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved, const std::function<bool()>& save,
+              const QString& text, const QString& caption) {
     if (!unsaved) return true;
     switch (boxes.yesNoCancel(window, text, caption)) {
         case Answer::Yes:

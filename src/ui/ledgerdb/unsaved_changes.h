@@ -21,8 +21,7 @@ inline constexpr const char* kCaptionSaveChanges = "提示";
 // Whether `window` may close. Without unsaved edits nothing is asked; `save`
 // tells whether saving worked (and has shown why not). A window whose own
 // question differs passes its text and caption; the buttons stay the same.
-bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
-              const std::function<bool()>& save,
+bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved, const std::function<bool()>& save,
               const QString& text = QString::fromUtf8(kMsgSaveChanges),
               const QString& caption = QString::fromUtf8(kCaptionSaveChanges));
 
