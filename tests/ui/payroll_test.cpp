@@ -193,7 +193,7 @@ class PayrollTest : public QObject {
     // 姓名 come before the text fields further down.
     void employeeDialogTabsInScreenOrder() {
         EmployeeDialog d(app_->ui, db(), "管理员", std::nullopt);
-        d.show();
+        d.QDialog::show();  // the dialog's own show() fills the fields
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
         d.field("姓名")->setFocus();
