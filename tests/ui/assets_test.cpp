@@ -160,7 +160,7 @@ class AssetsTest : public QObject {
                 QCOMPARE(v.lines[0].credit, Money::fromCents(19000));
                 QCOMPARE(v.lines[1].code, std::string("5602012"));
                 QCOMPARE(v.lines[1].debit, Money::fromCents(19000));
-                app_->boxes.answers.push_back(false);  // leave it unsaved
+                app_->boxes.choices.push_back(Answer::No);  // leave it unsaved
                 voucher->reject();
             });
             button(d, QStringLiteral("确定&Y"))->click();

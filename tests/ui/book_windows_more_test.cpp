@@ -281,6 +281,45 @@ class BookWindowsMoreTest : public QObject {
         main.stopTimers();
     }
 
+    // The books share one range rule: an empty range or one backwards is refused
+    // and the conditions stay open to mend it.
+    void everyBookRefusesTheSameRanges_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("refusal");
+        for (const char* command : {"总帐查询", "科目余额", "明细帐查询"}) {
+            const QString c = QString::fromUtf8(command);
+            QTest::newRow(qPrintable(c + QStringLiteral(" empty")))
+                << c << QString() << QString() << QStringLiteral("请选择科目范围    ");
+            QTest::newRow(qPrintable(c + QStringLiteral(" backwards")))
+                << c << QStringLiteral("1002") << QStringLiteral("1001")
+                << QStringLiteral("选择科目范围应按从小到大的次序");
+        }
+    }
+    void everyBookRefusesTheSameRanges() {
+        QFETCH(QString, command);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, refusal);
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool asked = false;
+        whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+            asked = true;
+            dialog->fromEdit()->setText(from);
+            dialog->toEdit()->setText(to);
+            button(dialog, QStringLiteral("确定&Y"))->click();
+            QCOMPARE(app_->boxes.lastText(), refusal);
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        });
+        main.runCommand(command);
+        QVERIFY(asked);
+        main.stopTimers();
+    }
+
   private:
     // Runs the detail ledger of 1001..1002 in `format` under the Mxz setting.
     void runDetailLedger(int mxz, int format,

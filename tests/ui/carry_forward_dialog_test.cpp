@@ -69,7 +69,7 @@ class CarryForwardDialogTest : public QObject {
                 QCOMPARE(voucher->numberEdit()->text(), QStringLiteral("2"));
                 QCOMPARE(voucher->grid()->item(1, 1)->text().left(4), QStringLiteral("5001"));
                 // Leaving asks about the unsaved voucher; No drops it.
-                app_->boxes.answers.push_back(false);
+                app_->boxes.choices.push_back(Answer::No);
                 voucher->reject();
                 QCOMPARE(app_->boxes.lastText(), QStringLiteral("凭证已修改是否保存  "));
             });

@@ -165,18 +165,102 @@ class PayrollTest : public QObject {
         });
         button(&window, QStringLiteral("增加&A"))->click();
         QCOMPARE(column(window.table(), 1), QStringList({QStringLiteral("王五")}));
-        // Edits dropped only after a Yes.
+        // The list names the department.
+        QCOMPARE(column(window.table(), 3), QStringList({QStringLiteral("财务组")}));
+        // Esc asks: 取消 stays, 否 drops the edits.
         whenModal<EmployeeDialog>([this](EmployeeDialog* d) {
             d->field("职务")->setText(QStringLiteral("会计"));
-            app_->boxes.answers.push_back(false);
-            d->reject();
+            app_->boxes.choices = {Answer::Cancel, Answer::No};
+            QTest::keyClick(d, Qt::Key_Escape);
             QVERIFY(d->isVisible());
-            app_->boxes.answers.push_back(true);
-            d->reject();
+            QTest::keyClick(d, Qt::Key_Escape);
         });
         window.table()->selectRow(0);
         button(&window, QStringLiteral("修改&U"))->click();
         QCOMPARE(findEmployee(db(), "0001")->post, std::string());
+        QCOMPARE(app_->boxes.lastText(), QStringLiteral("是否保存已做的修改？"));
+        // 是 saves them and closes.
+        whenModal<EmployeeDialog>([this](EmployeeDialog* d) {
+            d->field("职务")->setText(QStringLiteral("会计"));
+            app_->boxes.choices = {Answer::Yes};
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        button(&window, QStringLiteral("修改&U"))->click();
+        QCOMPARE(findEmployee(db(), "0001")->post, std::string("会计"));
+    }
+
+    // Tab goes down the fields as they stand on screen: the choices below
+    // 姓名 come before the text fields further down.
+    void employeeDialogTabsInScreenOrder() {
+        EmployeeDialog d(app_->ui, db(), "管理员", std::nullopt);
+        d.QDialog::show();  // the dialog's own show() fills the fields
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.field("姓名")->setFocus();
+        QStringList visited;
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* at = QApplication::focusWidget();
+            if (auto* combo = qobject_cast<QComboBox*>(at->parentWidget())) at = combo;
+            auto* box = qobject_cast<QCheckBox*>(at);
+            visited << (box                    ? box->text()
+                        : at == d.department() ? QStringLiteral("所属部门")
+                                               : at->metaObject()->className());
+        }
+        QCOMPARE(visited, (QStringList{"QComboBox", "所属部门", "QComboBox", "在职", "QLineEdit"}));
+        QCOMPARE(QApplication::focusWidget(), d.field("职务"));
+    }
+
+    // Every payroll editor holding edits asks before it closes: 取消 stays,
+    // 否 drops the edits, 是 saves them.
+    void payrollEditorsAskBeforeDroppingEdits() {
+        // 是 on the item editor writes the item.
+        {
+            WageItemDialog d(app_->ui, db(), std::nullopt);
+            d.show();
+            d.category()->setCurrentIndex(1);
+            d.name()->setText(QStringLiteral("津贴"));
+            app_->boxes.choices = {Answer::Cancel};
+            d.reject();
+            QVERIFY(d.isVisible());
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("是否保存已做的修改？"));
+            app_->boxes.shown.clear();
+            app_->boxes.choices = {Answer::Yes};
+            d.reject();
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QVERIFY(std::ranges::any_of(loadWageItems(db()),
+                                        [](const WageItem& i) { return i.name == "津贴"; }));
+        }
+        // Nothing typed: nothing asked.
+        {
+            WageItemDialog d(app_->ui, db(), std::nullopt);
+            app_->boxes.shown.clear();
+            d.reject();
+            QVERIFY(app_->boxes.shown.empty());
+        }
+        // The formula editor: 否 keeps the old formula out of harm's way.
+        {
+            FormulaEditor f(app_->ui, {"基本工资"}, QStringLiteral("基本工资"));
+            f.show();
+            f.edit()->setText(QStringLiteral("基本工资*2"));
+            app_->boxes.choices = {Answer::No};
+            f.reject();
+            QVERIFY(!f.isVisible());
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+            QCOMPARE(app_->boxes.lastText(), QStringLiteral("是否保存已做的修改？"));
+        }
+        // The allocation definitions.
+        {
+            WageVoucherWindow w(app_->ui, db(), in_->session);
+            w.show();
+            w.grid()->item(0, 0)->setText(QStringLiteral("01"));
+            app_->boxes.shown.clear();
+            app_->boxes.choices = {Answer::Cancel};
+            w.reject();
+            QVERIFY(w.isVisible());
+            QCOMPARE(app_->boxes.texts(), QStringList{QStringLiteral("是否保存已做的修改？")});
+        }
     }
 
     void employeeRegisterPrintsAsShown() {
@@ -276,7 +360,7 @@ class PayrollTest : public QObject {
                 QCOMPARE(d.lines[0].credit, Money::fromCents(500000 + 300000));
                 QCOMPARE(d.lines[1].debit, Money::fromCents(500000));
                 QCOMPARE(d.lines[2].debit, Money::fromCents(300000));
-                app_->boxes.answers.push_back(false);  // leave it unsaved
+                app_->boxes.choices.push_back(Answer::No);  // leave it unsaved
                 voucher->reject();
             });
             button(w, QStringLiteral("制作凭证&C"))->click();

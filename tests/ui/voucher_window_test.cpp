@@ -341,14 +341,21 @@ class VoucherWindowTest : public QObject {
         open(window);
         typeLine(QStringLiteral("甲"), QStringLiteral("1001"), QStringLiteral("100"), {});
         // Yes tries to save: the unbalanced voucher is refused and the window stays.
-        app_->boxes.answers = {true};
+        app_->boxes.choices = {Answer::Yes};
         press(Qt::Key_Escape);
         QVERIFY(window.isVisible());
         QCOMPARE(app_->boxes.texts(), (QStringList{QString::fromUtf8(kMsgAskSaveOnLeave),
                                                    QString::fromUtf8(kMsgUnbalanced)}));
+        QCOMPARE(app_->boxes.shown[0].caption, QString::fromUtf8(kCaptionConfirm));
+        // Cancel stays with the edits as typed.
+        app_->boxes.shown.clear();
+        app_->boxes.choices = {Answer::Cancel};
+        QVERIFY(!window.close());
+        QCOMPARE(app_->boxes.texts(), QStringList{QString::fromUtf8(kMsgAskSaveOnLeave)});
+        QCOMPARE(window.grid()->item(0, kColDebit)->text(), QStringLiteral("100.00"));
         // No closes without saving.
         app_->boxes.shown.clear();
-        app_->boxes.answers = {false};
+        app_->boxes.choices = {Answer::No};
         QVERIFY(window.close());
         QCOMPARE(app_->boxes.texts(), QStringList{QString::fromUtf8(kMsgAskSaveOnLeave)});
         QCOMPARE(db().queryInt("SELECT count(*) FROM account"), std::int64_t{0});

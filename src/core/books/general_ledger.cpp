@@ -11,6 +11,8 @@ GeneralLedger buildGeneralLedger(Database& db, const AccountSetInfo& info,
                                  const GeneralLedgerRequest& r) {
     GeneralLedger out;
     if ((out.refusal = periodRefusal(info, r.period, true))) return out;
+    // The same range rule as the other books: an empty range is not "all".
+    if ((out.refusal = rangeRefusal(r.from, r.to))) return out;
     const BookPeriod& p = r.period;
     const ChartIndex chart = ChartIndex::load(db);
     const YearFigures figures = YearFigures::load(db, p.year);

@@ -20,7 +20,7 @@ inline constexpr const char* kMsgNoAccountFigures = "没找到相应的科目数
 
 struct GeneralLedgerRequest {
     BookPeriod period;
-    std::string from, to;  // either may be empty
+    std::string from, to;  // either may be empty, not both
     int maxLevel = 6;
     bool skipIdle = false;  // 无发生不显示
 };

@@ -4,10 +4,10 @@
 
 namespace chenglan::ui {
 
-bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
-              const std::function<bool()>& save) {
+bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved, const std::function<bool()>& save,
+              const QString& text, const QString& caption) {
     if (!unsaved) return true;
-    switch (boxes.yesNoCancel(window, QString::fromUtf8(kMsgSaveChanges), QStringLiteral("提示"))) {
+    switch (boxes.yesNoCancel(window, text, caption)) {
         case Answer::Yes:
             return save();
         case Answer::No:

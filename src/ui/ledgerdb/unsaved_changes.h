@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QString>
+
 #include "ui/ledgerdb/message_boxes.h"
 
 class QDialog;
@@ -14,10 +16,14 @@ namespace chenglan::ui {
 
 inline constexpr const char* kMsgSaveChanges = "是否保存已做的修改？";
 
+inline constexpr const char* kCaptionSaveChanges = "提示";
+
 // Whether `window` may close. Without unsaved edits nothing is asked; `save`
-// tells whether saving worked (and has shown why not).
-bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved,
-              const std::function<bool()>& save);
+// tells whether saving worked (and has shown why not). A window whose own
+// question differs passes its text and caption; the buttons stay the same.
+bool mayClose(MessageBoxes& boxes, QWidget* window, bool unsaved, const std::function<bool()>& save,
+              const QString& text = QString::fromUtf8(kMsgSaveChanges),
+              const QString& caption = QString::fromUtf8(kCaptionSaveChanges));
 
 // The reject() of a dialog holding edits: asks as mayClose does, then closes
 // the dialog through accept() when the edits were saved (or taken), else as

@@ -8,11 +8,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "core/auxiliary/code_list.h"
 #include "core/ledgerdb/database.h"
 #include "core/payroll/employee_register.h"
 #include "ui/ledgerdb/print_window.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/ui_context.h"
 
@@ -71,6 +73,10 @@ EmployeeDialog::EmployeeDialog(UiContext& ui, Database& db, std::string operator
     form->addRow(QString(), employed_);
     for (std::size_t k = 2; k < edits_.size(); ++k)
         form->addRow(QString::fromUtf8(edits_[k].first), edits_[k].second);
+    // Tab follows the rows on screen, not the order the fields were made in.
+    for (int row = 1; row < form->rowCount(); ++row)
+        setTabOrder(form->itemAt(row - 1, QFormLayout::FieldRole)->widget(),
+                    form->itemAt(row, QFormLayout::FieldRole)->widget());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -87,7 +93,8 @@ EmployeeDialog::EmployeeDialog(UiContext& ui, Database& db, std::string operator
         if (save()) accept();
     });
     cancel_ = addButton(this, buttons, "取消&Esc", false);
-    connect(cancel_, &QPushButton::clicked, this, &EmployeeDialog::reject);
+    // The button drops the edits; Esc and the title bar ask first.
+    connect(cancel_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -167,10 +174,7 @@ bool EmployeeDialog::save() {
 }
 
 void EmployeeDialog::reject() {
-    if (modified() && !ui_.boxes.question(this, QStringLiteral("员工信息已修改,放弃修改吗?"),
-                                          QStringLiteral("操作确认"), false))
-        return;
-    QDialog::reject();
+    closeDialogAsking(*this, ui_.boxes, modified(), [this] { return save(); });
 }
 
 EmployeeWindow::EmployeeWindow(UiContext& ui, Database& db, std::string operatorName,
@@ -208,21 +212,29 @@ EmployeeWindow::EmployeeWindow(UiContext& ui, Database& db, std::string operator
 }
 
 void EmployeeWindow::reload() {
+    // The register keeps the department's code; the list shows its name.
+    std::map<std::string, std::string> departments;
     try {
         employees_ = listEmployees(db_);
+        for (const AuxCode& d : loadAuxCodes(db_, Dimension::Department))
+            departments.emplace(d.code, d.name);
     } catch (const DbError& e) {
         if (ui_.reportError)
             ui_.reportError(this,
                             QStringLiteral("Tgz_ygzd.FormShow--") + QString::fromUtf8(e.what()));
         employees_.clear();
     }
+    const auto departmentName = [&](const std::string& code) {
+        const auto found = departments.find(code);
+        return qs(found == departments.end() ? code : found->second);
+    };
     table_->setSortingEnabled(false);
     table_->setRowCount(static_cast<int>(employees_.size()));
     for (int r = 0; r < static_cast<int>(employees_.size()); ++r) {
         const Employee& e = employees_[r];
         const QStringList cells = {
             qs(e.number),      qs(e.name),
-            qs(e.sex),         qs(e.department),
+            qs(e.sex),         departmentName(e.department),
             qs(e.post),        qs(e.phone),
             qs(e.education),   e.employed ? QStringLiteral("是") : QStringLiteral("否"),
             qs(e.joined),      qs(e.email),

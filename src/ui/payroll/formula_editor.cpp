@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/payroll/wage_formula.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/ui_context.h"
 
@@ -15,7 +16,7 @@ namespace chenglan::ui {
 
 FormulaEditor::FormulaEditor(UiContext& ui, std::vector<std::string> names, const QString& formula,
                              QWidget* parent)
-    : QDialog(parent), ui_(ui), names_(std::move(names)) {
+    : QDialog(parent), ui_(ui), names_(std::move(names)), original_(formula.trimmed()) {
     setObjectName(QStringLiteral("Tgz_xmdy2"));
     setWindowTitle(QStringLiteral("公式编辑"));
     edit_ = new QLineEdit(formula, this);
@@ -38,8 +39,9 @@ FormulaEditor::FormulaEditor(UiContext& ui, std::vector<std::string> names, cons
             &QLineEdit::clear);
     buttons->addStretch();
     connect(addButton(this, buttons, "确定"), &QPushButton::clicked, this, &FormulaEditor::accept);
+    // The button keeps the old formula; Esc and the title bar ask first.
     connect(addButton(this, buttons, "取消", false), &QPushButton::clicked, this,
-            &FormulaEditor::reject);
+            [this] { QDialog::reject(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("公式："), this));
@@ -65,14 +67,21 @@ void FormulaEditor::check() {
     ui_.boxes.info(this, QString::fromStdString(refusal.value_or(kMsgFormulaCorrect)));
 }
 
-void FormulaEditor::accept() {
-    if (!formula().isEmpty()) {
-        if (auto refusal = checkWageFormula(formula().toStdString(), names_)) {
-            ui_.boxes.info(this, QString::fromStdString(*refusal));
-            return;
-        }
+bool FormulaEditor::passes() {
+    if (formula().isEmpty()) return true;
+    if (auto refusal = checkWageFormula(formula().toStdString(), names_)) {
+        ui_.boxes.info(this, QString::fromStdString(*refusal));
+        return false;
     }
-    QDialog::accept();
+    return true;
+}
+
+void FormulaEditor::accept() {
+    if (passes()) QDialog::accept();
+}
+
+void FormulaEditor::reject() {
+    closeDialogAsking(*this, ui_.boxes, formula() != original_, [this] { return passes(); });
 }
 
 }  // namespace chenglan::ui

@@ -25,12 +25,17 @@ class FormulaEditor : public QDialog {
     // "公式检查": the check's message, or "公式正确。   ".
     void check();
     void accept() override;
+    // Esc and the title bar: asks when the formula was changed.
+    void reject() override;
 
   private:
     void insert(const QString& text);
+    // Whether the formula may be taken; shows why not.
+    bool passes();
 
     UiContext& ui_;
     std::vector<std::string> names_;
+    QString original_;
     QLineEdit* edit_;
     QListWidget* list_;
 };

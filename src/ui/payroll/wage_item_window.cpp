@@ -10,6 +10,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/payroll/wage_formula.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/payroll/formula_editor.h"
 #include "ui/shell/ui_context.h"
@@ -58,8 +59,9 @@ WageItemDialog::WageItemDialog(UiContext& ui, Database& db, std::optional<WageIt
     });
     QPushButton* more = addButton(this, buttons, "保存并增加&S", false);
     connect(more, &QPushButton::clicked, this, &WageItemDialog::saveAndAdd);
+    // The button drops the edits; Esc and the title bar ask first.
     connect(addButton(this, buttons, "取消Esc", false), &QPushButton::clicked, this,
-            &WageItemDialog::reject);
+            [this] { QDialog::reject(); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -79,6 +81,16 @@ WageItemDialog::WageItemDialog(UiContext& ui, Database& db, std::optional<WageIt
                        static_cast<QWidget*>(inUse_)})
         w->setEnabled(!locked);
     more->setEnabled(!item->reserved());
+    loaded_ = typed();
+}
+
+QStringList WageItemDialog::typed() const {
+    return {category_->currentText(), name_->text(), inUse_->isChecked() ? "1" : "0",
+            formula_->text()};
+}
+
+void WageItemDialog::reject() {
+    closeDialogAsking(*this, ui_.boxes, typed() != loaded_, [this] { return save(); });
 }
 
 void WageItemDialog::startNew() {
@@ -87,6 +99,7 @@ void WageItemDialog::startNew() {
     name_->clear();
     inUse_->setChecked(true);
     formula_->clear();
+    loaded_ = typed();
     name_->setFocus();
 }
 
@@ -107,6 +120,7 @@ bool WageItemDialog::save() {
         return false;
     }
     id_ = r.id;
+    loaded_ = typed();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // "工资项目定义" (the wage items) and its item dialog "项目编辑".
 
 #include <QDialog>
+#include <QStringList>
 #include <optional>
 
 #include "core/payroll/wage_items.h"
@@ -35,13 +36,17 @@ class WageItemDialog : public QDialog {
     // "确定&Y" and "保存并增加&S": false when the core refused.
     bool save();
     void saveAndAdd();
+    // Esc and the title bar: asks when a field differs from what was shown.
+    void reject() override;
 
   private:
     void startNew();
+    QStringList typed() const;
 
     UiContext& ui_;
     Database& db_;
     std::optional<int> id_;
+    QStringList loaded_;
     QComboBox* category_;
     QLineEdit* name_;
     QCheckBox* inUse_;

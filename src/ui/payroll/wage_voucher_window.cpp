@@ -10,6 +10,7 @@
 #include "core/payroll/wage_items.h"
 #include "core/shell/ini_file.h"
 #include "core/shell/settings.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/payroll/formula_editor.h"
 #include "ui/setup/chart_window.h"
@@ -193,11 +194,9 @@ void WageVoucherWindow::pickAccount(bool debit) {
 }
 
 void WageVoucherWindow::done(int result) {
-    if (result != QDialog::Accepted && modified()) {
-        const Answer a = ui_.boxes.yesNoCancel(this, QStringLiteral("分摊定义已修改,是否保存?"),
-                                               QStringLiteral("操作确认"));
-        if (a == Answer::Cancel || (a == Answer::Yes && !save())) return;
-    }
+    if (result != QDialog::Accepted &&
+        !mayClose(ui_.boxes, this, modified(), [this] { return save(); }))
+        return;
     QDialog::done(result);
 }
 

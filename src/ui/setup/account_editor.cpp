@@ -18,6 +18,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/setup/mnemonic.h"
 #include "core/vouchers/currency.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 
 namespace chenglan::ui {
 
@@ -151,7 +152,8 @@ AccountEditor::AccountEditor(UiContext& ui, ChartScope scope, AccountEdit edit,
     connect(ok, &QPushButton::clicked, this, [this] {
         if (save()) accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The button drops the edits; Esc and the title bar ask first.
+    connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 
     load(std::move(edit), std::move(anchorCode));
 }
@@ -247,6 +249,15 @@ bool AccountEditor::isModified() const {
     if (loaded_.mode == EditorMode::Add) return true;
     const AccountEdit now = currentEdit();
     return now.segment != loaded_.segment || !(now.account == loaded_.account);
+}
+
+bool AccountEditor::typedSinceLoad() const {
+    const AccountEdit now = currentEdit();
+    return now.segment != loaded_.segment || !(now.account == loaded_.account);
+}
+
+void AccountEditor::reject() {
+    closeDialogAsking(*this, ui_.boxes, typedSinceLoad(), [this] { return save(); });
 }
 
 void AccountEditor::nameChanged() {

@@ -37,6 +37,9 @@ class AccountEditor : public QDialog {
     AccountEdit currentEdit() const;
     // A new row, or a stored one whose fields differ from what was loaded.
     bool isModified() const;
+    // Esc and the title bar: asks when a field differs from what was loaded
+    // (a new row nobody typed in closes without a question).
+    void reject() override;
 
     // Saves through saveAccount, which may ask first (a first child taking
     // over its parent's openings); a refusal is shown and its field focused.
@@ -68,6 +71,7 @@ class AccountEditor : public QDialog {
     QToolButton* saveAndAddButton() const { return saveAndAdd_; }
 
   private:
+    bool typedSinceLoad() const;
     void step(int delta);
     void nameChanged();
     void nameLeft();

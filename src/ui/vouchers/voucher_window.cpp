@@ -30,6 +30,7 @@
 #include "core/vouchers/voucher_form.h"
 #include "ui/ledgerdb/date_field.h"
 #include "ui/ledgerdb/print_window.h"
+#include "ui/ledgerdb/unsaved_changes.h"
 #include "ui/ledgerdb/widget_helpers.h"
 #include "ui/setup/chart_window.h"
 #include "ui/vouchers/aux_codes_dialog.h"
@@ -1017,10 +1018,19 @@ void VoucherWindow::calculator() {
 
 bool VoucherWindow::mayLeave() {
     grid_->commitPendingEdit();
-    const LeaveResult left = settleBeforeLeaving(ctx_, draft_, LeaveKind::Close, asker());
-    if (left.save) showSaveResult(*left.save);
-    if (!left.proceed) showDraft();
-    return left.proceed;
+    // The close question of every editing window: 是 saves (and stays when that
+    // fails), 否 drops the edits, 取消 stays. A voucher without lines has
+    // nothing to keep.
+    const bool leaves = mayClose(
+        ui_.boxes, this, isModified(draft_),
+        [this] {
+            const SaveResult r = saveVoucher(ctx_, draft_, asker());
+            showSaveResult(r);
+            return r.saved() || r.status == SaveStatus::Nothing;
+        },
+        qs(kMsgAskSaveOnLeave), qs(kCaptionConfirm));
+    if (!leaves) showDraft();
+    return leaves;
 }
 
 void VoucherWindow::reject() {

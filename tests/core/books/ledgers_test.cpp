@@ -111,6 +111,9 @@ TEST_F(LedgersTest, TheGeneralLedgerShowsEveryMonthOfThePostedFigures) {
               kMsgLastAfterCurrent);
     EXPECT_EQ(buildGeneralLedger(db(), info_, {{2026, 3, 5}, "9", "9"}).refusal.value_or(""),
               kMsgNoAccountFigures);
+    // The range rule of every book: an empty range is refused, not read as all.
+    EXPECT_EQ(buildGeneralLedger(db(), info_, {{2026, 3, 5}, "", ""}).refusal.value_or(""),
+              kMsgChooseRange);
 }
 
 TEST_F(LedgersTest, TheBalanceTableShowsBalancesOnTheSideWhereTheyLie) {
