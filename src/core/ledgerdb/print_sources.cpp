@@ -3,6 +3,7 @@
 #include "core/ledgerdb/asset_print_columns.h"
 #include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/book_columns.h"
+#include "core/ledgerdb/book_layouts.h"
 
 #include <vector>
 
@@ -31,7 +32,7 @@ ReportLayout tAccountPageLayout() {
     for (const DataColumn& c : tAccountPageColumns()) {
         const bool stem = c.name[0] == 's';
         layout.columns.push_back({c.name, c.caption, stem ? 4 : side,
-                                  stem ? TextAlign::Center : TextAlign::Right, "", false});
+                                  stem ? TextAlign::Center : TextAlign::Right, "", false, ""});
     }
     return layout;
 }
@@ -55,11 +56,13 @@ std::vector<PrintSource> buildSources() {
           {"lb", "科目类别", CellKind::Text}},
          {}},
         {kVoucherFormSource, "记账凭证", "会计凭证录入", voucherFormColumns(), voucherFormLayout},
-        {"mxz", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"mxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"oldmxz", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"rjz", "日 记 账", "日记帐查询", bookColumns(), {}},
+        {"mxz", "明 细 账", "明细帐查询", bookColumns(), [] { return bookLayout("明 细 账", false); }},
+        {"mxz1", "明 细 账", "明细帐查询", bookColumns(), [] { return bookLayout("明 细 账", true); }},
+        {"oldmxz", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", false); }},
+        {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", true); }},
+        {"rjz", "日 记 账", "日记帐查询", bookColumns(), [] { return bookLayout("日 记 账", false); }},
         {"zflz", "总   账", "总帐查询", generalLedgerColumns(), {}},
         {"kmye", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},

@@ -46,7 +46,7 @@ ReportLayout fullLayout(const std::string& text) {
     l.bodyFont = {"楷体", 11, false};
     l.columns = {{text, text, 33.3, TextAlign::Right, text, true},
                  {"jfje", "借方金额", 25, TextAlign::Right, "#,##0.00;-#,##0.00;\"\"", false},
-                 {"", "", 0.1, TextAlign::Center, "", false}};
+                 {"", "", 0.1, TextAlign::Center, "", false, ""}};
     l.repeatColumnHeaders = false;
     l.totalRow = true;
     l.totalCaption = text;
@@ -209,7 +209,7 @@ TEST(ReportLayoutLimits, AbsurdValuesAndBadTextsNameTheirLineAndKey) {
     l.title.font.pointSize = 1e9;
     EXPECT_THROW(serialize(l), std::invalid_argument);
     l = ReportLayout{};
-    l.columns.push_back({"x", "\xff", 30, TextAlign::Left, "", false});
+    l.columns.push_back({"x", "\xff", 30, TextAlign::Left, "", false, ""});
     EXPECT_THROW(serialize(l), std::invalid_argument);
 }
 
