@@ -17,10 +17,9 @@ std::string only(std::string_view format) {
 ReportLayout bookLayout(std::string_view title, bool withAccount) {
     ReportLayout layout;
     layout.title.text = std::string(title);
-    layout.headers.push_back({"{帐套名称}", TextAlign::Left, PageFont{}});
-    layout.headers.push_back({std::string("会计年度：{会计年度}\t期间：{期间}") +
-                                  (withAccount ? "" : "\t科目：{kmmc_long}"),
-                              TextAlign::Left, PageFont{}});
+    layout.headers.push_back(
+        {"{帐套名称}\t会计年度：{会计年度}\t期间：{期间}", TextAlign::Left, PageFont{}});
+    if (!withAccount) layout.headers.push_back({"科目：{科目}", TextAlign::Left, PageFont{}});
     layout.footers.push_back({"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}});
     layout.fitColumns = true;
     const std::string foreign = only(kForeignFormat), quantity = only(kQuantityFormat);

@@ -5,22 +5,28 @@
 #include "core/ledgerdb/book_columns.h"
 #include "core/ledgerdb/book_layouts.h"
 
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/previous_layouts.h"
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/voucher_form_layout.h"
 
 namespace chenglan {
 namespace {
 
-// The T-account page: four accounts across A4 portrait, each a debit side
+// The T-account page: four accounts across A4 landscape (an amount of ten
+// millions with its voucher number fits a side), each a debit side
 // and a credit side either side of its stem; the report's title and its
 // debit/credit check above the rows, the page number below.
 ReportLayout tAccountPageLayout() {
     ReportLayout layout;
     layout.paper = PaperSize::A4;
-    layout.orientation = Orientation::Portrait;
+    layout.orientation = Orientation::Landscape;
     layout.margins = {12, 12, 10, 10};
     layout.title.text = "{标题}";
     layout.headers.push_back({"{借贷}", TextAlign::Left, PageFont{.pointSize = 9}});
@@ -56,13 +62,16 @@ std::vector<PrintSource> buildSources() {
           {"lb", "科目类别", CellKind::Text}},
          {}},
         {kVoucherFormSource, "记账凭证", "会计凭证录入", voucherFormColumns(), voucherFormLayout},
-        {"mxz", "明 细 账", "明细帐查询", bookColumns(), [] { return bookLayout("明 细 账", false); }},
-        {"mxz1", "明 细 账", "明细帐查询", bookColumns(), [] { return bookLayout("明 细 账", true); }},
+        {"mxz", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", false); }},
+        {"mxz1", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", true); }},
         {"oldmxz", "明 细 账", "明细帐查询", bookColumns(),
          [] { return bookLayout("明 细 账", false); }},
         {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(),
          [] { return bookLayout("明 细 账", true); }},
-        {"rjz", "日 记 账", "日记帐查询", bookColumns(), [] { return bookLayout("日 记 账", false); }},
+        {"rjz", "日 记 账", "日记帐查询", bookColumns(),
+         [] { return bookLayout("日 记 账", false); }},
         {"zflz", "总   账", "总帐查询", generalLedgerColumns(), {}},
         {"kmye", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},
@@ -142,9 +151,21 @@ std::vector<PrintSource> buildSources() {
     return sources;
 }
 
-// A ready-made layout that cannot fill itself from the source's result set:
-// unreadable, or asking for a column the source does not have (layouts made
-// by an older program whose fields were named differently).
+// The ready-made layout an earlier version stored for the source, where it
+// differs from the current one.
+std::optional<ReportLayout> previousReadyLayout(const PrintSource& source) {
+    for (const AuxLedgerSource& a : auxLedgerSources())
+        if (a.key == source.name) return previousAuxLedgerLayout(a);
+    static const std::set<std::string, std::less<>> books{"mxz", "mxz1", "oldmxz", "oldmxz1",
+                                                          "rjz"};
+    if (!source.readyLayout || books.contains(source.name))
+        return previousPlainLayout(source.title, source.columnsOnly());
+    return std::nullopt;
+}
+
+// A ready-made layout to renew: unreadable, asking for a column the source
+// does not have (layouts made by an older program whose fields were named
+// differently), or the untouched layout of an earlier version.
 bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
     try {
         const ReportLayout layout = parseLayout(std::string(blob.begin(), blob.end()));
@@ -153,7 +174,8 @@ bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
             for (const DataColumn& d : source.columns) known = known || d.name == c.field;
             if (!known) return true;
         }
-        return false;
+        const auto previous = previousReadyLayout(source);
+        return previous && layout == *previous;
     } catch (const std::exception&) {
         return true;
     }

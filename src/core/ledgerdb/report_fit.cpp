@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/ledgerdb/text_measure.h"
@@ -81,10 +82,18 @@ std::vector<Candidate> candidates(const ReportLayout& layout) {
     return out;
 }
 
+// Prose (summaries, names) may give way at the last; codes, amounts,
+// numbers and dates never do.
 bool givesWay(const LayoutColumn& c, const DataTable& data) {
     const int field = data.columnIndex(c.field);
-    return field >= 0 && data.columns[static_cast<std::size_t>(field)].kind == CellKind::Text &&
-           c.format.empty();
+    if (field < 0 || data.columns[static_cast<std::size_t>(field)].kind != CellKind::Text ||
+        !c.format.empty())
+        return false;
+    for (const auto& row : data.rows)
+        if (const auto* text = std::get_if<std::string>(&row[static_cast<std::size_t>(field)]))
+            for (unsigned char ch : *text)
+                if (ch >= 0x80) return true;
+    return false;
 }
 
 }  // namespace
@@ -149,13 +158,25 @@ ReportLayout fitLayout(const ReportLayout& layout, const DataTable& data,
     for (std::size_t i = 0; i < out.columns.size(); ++i)
         if (givesWay(out.columns[i], data)) flexible.push_back(i);
     if (!fits && !flexible.empty()) {
-        // The text columns share what the others leave, in proportion.
-        double fixed = 0, wanted = 0;
+        // The widest prose columns are cut down to one common width, so that
+        // narrow ones (a direction, a short name) stay whole.
+        double fixed = 0;
         for (std::size_t i = 0; i < widths.size(); ++i)
-            (givesWay(out.columns[i], data) ? wanted : fixed) += widths[i];
+            if (!givesWay(out.columns[i], data)) fixed += widths[i];
         const double room = std::max(0.0, out.printableWidth() - fixed);
-        for (std::size_t i : flexible)
-            widths[i] = std::max(0.1, std::floor(widths[i] * room / wanted * 10) / 10);
+        std::vector<double> sorted;
+        for (std::size_t i : flexible) sorted.push_back(widths[i]);
+        std::sort(sorted.begin(), sorted.end());
+        double cap = 0, used = 0;
+        for (std::size_t k = 0; k < sorted.size(); ++k) {
+            const double rest = static_cast<double>(sorted.size() - k);
+            cap = (room - used) / rest;
+            if (cap <= sorted[k]) break;
+            used += sorted[k];
+            cap = sorted[k];
+        }
+        cap = std::max(0.1, std::floor(cap * 10) / 10);
+        for (std::size_t i : flexible) widths[i] = std::min(widths[i], cap);
         spare = 0;
     }
     if (spare > 0) {

@@ -33,6 +33,7 @@ PangoLayout* measuringLayout() {
             pango_cairo_context_set_font_options(context.get(), options.get());
             pango_cairo_context_set_resolution(context.get(), 72);
             pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
+            pango_context_set_round_glyph_positions(context.get(), FALSE);
             layout.reset(pango_layout_new(context.get()));
         }
     };
