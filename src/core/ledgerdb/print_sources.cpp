@@ -23,10 +23,10 @@ namespace {
 // millions with its voucher number fits a side), each a debit side
 // and a credit side either side of its stem; the report's title and its
 // debit/credit check above the rows, the page number below.
-ReportLayout tAccountPageLayout() {
+ReportLayout tAccountPageLayout(Orientation orientation = Orientation::Landscape) {
     ReportLayout layout;
     layout.paper = PaperSize::A4;
-    layout.orientation = Orientation::Landscape;
+    layout.orientation = orientation;
     layout.margins = {12, 12, 10, 10};
     layout.title.text = "{标题}";
     layout.headers.push_back({"{借贷}", TextAlign::Left, PageFont{.pointSize = 9}});
@@ -78,7 +78,7 @@ std::vector<PrintSource> buildSources() {
         {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
         {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
-        {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), tAccountPageLayout},
+        {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), [] { return tAccountPageLayout(); }},
         {"dlz", "多 栏 账", "多栏帐查询", multiColumnFixedColumns(), {}},
         {"kmsl", "科目数量查询", "科目数量查询", quantityAccountColumns(), {}},
         {"pzsh",
@@ -158,6 +158,8 @@ std::optional<ReportLayout> previousReadyLayout(const PrintSource& source) {
         if (a.key == source.name) return previousAuxLedgerLayout(a);
     static const std::set<std::string, std::less<>> books{"mxz", "mxz1", "oldmxz", "oldmxz1",
                                                           "rjz"};
+    // The T-account page was portrait, where amounts of millions did not fit.
+    if (source.name == "dzzpage") return tAccountPageLayout(Orientation::Portrait);
     if (!source.readyLayout || books.contains(source.name))
         return previousPlainLayout(source.title, source.columnsOnly());
     return std::nullopt;

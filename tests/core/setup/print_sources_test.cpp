@@ -19,6 +19,7 @@
 #include "core/books/summary_reports.h"
 #include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/book_layouts.h"
+#include "core/ledgerdb/previous_layouts.h"
 #include "core/ledgerdb/print_sources.h"
 #include "core/ledgerdb/report_compose.h"
 #include "core/ledgerdb/report_layout.h"
@@ -387,6 +388,33 @@ TEST_F(PrintSourcesTest, OpeningASetRenewsAReadyMadeLayoutThatPrintsBlank) {
     ASSERT_EQ(layouts.size(), 2u);
     EXPECT_EQ(layouts.at(0).layout, serialize(defaultLayout(chart->title, chart->columnsOnly())));
     EXPECT_EQ(layouts.at(1).layout, oldText);
+}
+
+}  // namespace
+}  // namespace chenglan
+
+namespace chenglan {
+namespace {
+
+// The ready-made layouts of the earlier version squeezed every column onto
+// the page; a set still holding one untouched gets the fitted one, a set
+// whose user changed it keeps the change.
+TEST_F(PrintSourcesTest, OpeningASetRenewsOnlyUntouchedEarlierLayouts) {
+    const auto store = [this](const char* form, const ReportLayout& layout) {
+        const std::string text = serialize(layout);
+        db().execute("UPDATE report SET report = ? WHERE form = ?",
+                     std::vector<std::uint8_t>(text.begin(), text.end()), form);
+        return text;
+    };
+    store("mxz", previousPlainLayout("明 细 账", findPrintSource("mxz")->columnsOnly()));
+    ReportLayout changed = previousPlainLayout("日 记 账", findPrintSource("rjz")->columnsOnly());
+    changed.columns[6].width += 10;
+    const std::string changedText = store("rjz", changed);
+
+    OpenedAccountSet reopened = openSet(code_);
+    EXPECT_EQ(ReportList::load(reopened.db, "mxz").at(0).layout,
+              serialize(bookLayout("明 细 账", false)));
+    EXPECT_EQ(ReportList::load(reopened.db, "rjz").at(0).layout, changedText);
 }
 
 }  // namespace
