@@ -16,6 +16,7 @@
 #include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
+#include "core/ledgerdb/book_layouts.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/text_rules.h"
@@ -115,6 +116,19 @@ std::vector<std::string> bookFields(const std::string& kind, bool withAccount) {
     return f;
 }
 
+// The print parameters of a book, as its window hands them over: year and
+// period as its header shows them, and the format the layout picks its
+// columns by.
+std::vector<std::pair<std::string, std::string>> bookParameters(const BookPeriod& p,
+                                                                 const std::string& kind) {
+    const std::string_view format = kind == "foreign"    ? kForeignFormat
+                                    : kind == "quantity" ? kQuantityFormat
+                                                         : kAmountFormat;
+    return {{"会计年度", fmt::format("{}年", p.year)},
+            {"期间", fmt::format("{}月--{}月", p.firstMonth, p.lastMonth)},
+            {std::string(kBookFormatParameter), std::string(format)}};
+}
+
 std::string kindOf(Context& ctx, std::initializer_list<const char*> kinds) {
     const std::string kind = ctx.args.option("kind").value_or("amount");
     for (const char* k : kinds)
@@ -132,9 +146,12 @@ int journal(Context& ctx) {
                                    {p, code, !ctx.args.flag("unposted"), ctx.args.flag("expand")});
     refuseIf(j.refusal);
     logLine(li, "日记账查询:" + periodText(p));
+    // The listing leaves out the account's name, which the page header shows.
+    auto parameters = bookParameters(p, kind);
+    if (!j.rows.empty()) parameters.emplace_back("科目", j.rows.front().longName);
     emitListing(ctx, listingOf(bookData(j.rows), bookFields(kind, false)),
-                {"rjz", "日 记 账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
-                &li.set.db, li.set.entry.name);
+                {"rjz", "日 记 账", {periodText(p)}, std::move(parameters)}, &li.set.db,
+                li.set.entry.name);
     return 0;
 }
 
@@ -152,7 +169,7 @@ int detail(Context& ctx) {
     refuseIf(d.refusal);
     logLine(li, "明细账查询:" + periodText(p));
     emitListing(ctx, listingOf(bookData(d.rows), bookFields(kind, true)),
-                {"mxz1", "明 细 账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                {"mxz1", "明 细 账", {periodText(p)}, bookParameters(p, kind)},
                 &li.set.db, li.set.entry.name);
     return 0;
 }

@@ -44,6 +44,9 @@ Owned<PangoLayout> makeLayout(cairo_t* cr) {
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
     pango_cairo_context_set_font_options(context, options.get());
     pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    // Glyphs at their exact advances, not rounded to whole points: text then
+    // grows in proportion to its size, as the column fitting measures it.
+    pango_context_set_round_glyph_positions(context, FALSE);
     pango_layout_context_changed(layout.get());
     return layout;
 }

@@ -3,23 +3,30 @@
 #include "core/ledgerdb/asset_print_columns.h"
 #include "core/ledgerdb/aux_ledger_columns.h"
 #include "core/ledgerdb/book_columns.h"
+#include "core/ledgerdb/book_layouts.h"
 
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/previous_layouts.h"
 #include "core/ledgerdb/report_layout.h"
 #include "core/ledgerdb/voucher_form_layout.h"
 
 namespace chenglan {
 namespace {
 
-// The T-account page: four accounts across A4 portrait, each a debit side
+// The T-account page: four accounts across A4 landscape (an amount of ten
+// millions with its voucher number fits a side), each a debit side
 // and a credit side either side of its stem; the report's title and its
 // debit/credit check above the rows, the page number below.
-ReportLayout tAccountPageLayout() {
+ReportLayout tAccountPageLayout(Orientation orientation = Orientation::Landscape) {
     ReportLayout layout;
     layout.paper = PaperSize::A4;
-    layout.orientation = Orientation::Portrait;
+    layout.orientation = orientation;
     layout.margins = {12, 12, 10, 10};
     layout.title.text = "{标题}";
     layout.headers.push_back({"{借贷}", TextAlign::Left, PageFont{.pointSize = 9}});
@@ -31,7 +38,7 @@ ReportLayout tAccountPageLayout() {
     for (const DataColumn& c : tAccountPageColumns()) {
         const bool stem = c.name[0] == 's';
         layout.columns.push_back({c.name, c.caption, stem ? 4 : side,
-                                  stem ? TextAlign::Center : TextAlign::Right, "", false});
+                                  stem ? TextAlign::Center : TextAlign::Right, "", false, ""});
     }
     return layout;
 }
@@ -55,18 +62,23 @@ std::vector<PrintSource> buildSources() {
           {"lb", "科目类别", CellKind::Text}},
          {}},
         {kVoucherFormSource, "记账凭证", "会计凭证录入", voucherFormColumns(), voucherFormLayout},
-        {"mxz", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"mxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"oldmxz", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(), {}},
-        {"rjz", "日 记 账", "日记帐查询", bookColumns(), {}},
+        {"mxz", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", false); }},
+        {"mxz1", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", true); }},
+        {"oldmxz", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", false); }},
+        {"oldmxz1", "明 细 账", "明细帐查询", bookColumns(),
+         [] { return bookLayout("明 细 账", true); }},
+        {"rjz", "日 记 账", "日记帐查询", bookColumns(),
+         [] { return bookLayout("日 记 账", false); }},
         {"zflz", "总   账", "总帐查询", generalLedgerColumns(), {}},
         {"kmye", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
         {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
-        {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), tAccountPageLayout},
+        {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), [] { return tAccountPageLayout(); }},
         {"dlz", "多 栏 账", "多栏帐查询", multiColumnFixedColumns(), {}},
         {"kmsl", "科目数量查询", "科目数量查询", quantityAccountColumns(), {}},
         {"pzsh",
@@ -139,9 +151,23 @@ std::vector<PrintSource> buildSources() {
     return sources;
 }
 
-// A ready-made layout that cannot fill itself from the source's result set:
-// unreadable, or asking for a column the source does not have (layouts made
-// by an older program whose fields were named differently).
+// The ready-made layout an earlier version stored for the source, where it
+// differs from the current one.
+std::optional<ReportLayout> previousReadyLayout(const PrintSource& source) {
+    for (const AuxLedgerSource& a : auxLedgerSources())
+        if (a.key == source.name) return previousAuxLedgerLayout(a);
+    static const std::set<std::string, std::less<>> books{"mxz", "mxz1", "oldmxz", "oldmxz1",
+                                                          "rjz"};
+    // The T-account page was portrait, where amounts of millions did not fit.
+    if (source.name == "dzzpage") return tAccountPageLayout(Orientation::Portrait);
+    if (!source.readyLayout || books.contains(source.name))
+        return previousPlainLayout(source.title, source.columnsOnly());
+    return std::nullopt;
+}
+
+// A ready-made layout to renew: unreadable, asking for a column the source
+// does not have (layouts made by an older program whose fields were named
+// differently), or the untouched layout of an earlier version.
 bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
     try {
         const ReportLayout layout = parseLayout(std::string(blob.begin(), blob.end()));
@@ -150,7 +176,8 @@ bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
             for (const DataColumn& d : source.columns) known = known || d.name == c.field;
             if (!known) return true;
         }
-        return false;
+        const auto previous = previousReadyLayout(source);
+        return previous && layout == *previous;
     } catch (const std::exception&) {
         return true;
     }

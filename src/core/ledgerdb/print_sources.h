@@ -62,7 +62,8 @@ inline constexpr std::string_view kSystemLayoutName = "系统提供模板";
 // Gives every registered source that has no layout yet the default layout of
 // its columns, named kSystemLayoutName, with id 1, and renews a layout of that
 // name that asks for columns its source does not have (so it would print them
-// blank). The user's own layouts stay untouched. One transaction; run when a
+// blank) or that is still exactly the ready-made layout of an earlier version.
+// The user's own layouts, and ready-made ones the user changed, stay untouched. One transaction; run when a
 // template is built and whenever an account set is opened.
 void installDefaultLayouts(Database& db);
 

@@ -10,15 +10,15 @@
 #include <stdexcept>
 
 #include "core/ledgerdb/number_format.h"
+#include "core/ledgerdb/report_fit.h"
 
 namespace chenglan {
 namespace {
 
-constexpr double kCellPadding = 1.0;  // mm between a cell's border and its text
+constexpr double kCellPadding = kCellPaddingMm;
 
-// ---- totals ----
+}  // namespace
 
-// The sum of one column over all rows, by the kind of its data column.
 Cell columnTotal(const DataTable& data, int index) {
     if (index < 0) return {};
     const auto at = static_cast<std::size_t>(index);
@@ -55,6 +55,8 @@ Cell columnTotal(const DataTable& data, int index) {
     }
     return {};
 }
+
+namespace {
 
 // ---- pages ----
 
@@ -365,7 +367,9 @@ std::string formatCell(const Cell& cell, std::string_view pattern) {
 
 RenderedReport composeReport(const ReportLayout& layout, const DataTable& data,
                              const ReportVariables& variables, std::string_view printDate) {
-    return Composer(layout, data, variables, printDate).run();
+    validateLayout(layout);
+    const ReportLayout fitted = fitLayout(layout, data, variables);
+    return Composer(fitted, data, variables, printDate).run();
 }
 
 }  // namespace chenglan

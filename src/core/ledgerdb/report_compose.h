@@ -40,11 +40,17 @@ std::string formatNumber(double value, std::string_view pattern);
 // formatNumber, texts unchanged; an empty pattern gives cellText().
 std::string formatCell(const Cell& cell, std::string_view pattern);
 
+// The sum of a result-set column over all rows by its kind (amounts, whole
+// numbers, quantities); empty for texts, dates and a missing column (-1).
+// Throws MoneyOverflow or std::overflow_error when it does not fit.
+Cell columnTotal(const DataTable& data, int index);
+
 // Pages of the report. Title (first page only unless titleOnEveryPage),
 // header lines, the column headings (first page, or every page with
 // repeatColumnHeaders), the rows, the total row (last page) and the footer
-// lines at the bottom of the printable area. Columns whose field the data
-// lacks print empty; columns wider together than the printable width are
+// lines at the bottom of the printable area. Columns whose condition fails
+// are left out, and a fitted layout is first fitted to the rows (fitLayout).
+// Other columns whose field the data lacks print empty; columns wider together than the printable width are
 // narrowed in proportion. Always at least one page. Throws
 // std::invalid_argument for an invalid layout or one that leaves no room for a
 // row, MoneyOverflow when a total does not fit.

@@ -365,6 +365,8 @@ class Parser {
             layout_.footersAfterRows = asBool();
         } else if (key == "grid") {
             layout_.gridLines = asBool();
+        } else if (key == "columns.fit") {
+            layout_.fitColumns = asBool();
         } else {
             std::string_view suffix;
             LayoutText* line = textLine(key, suffix);
@@ -393,6 +395,8 @@ class Parser {
             c.format = text(key, kMaxNameChars);
         } else if (key == "sum") {
             c.sum = asBool();
+        } else if (key == "when") {
+            c.when = text(key, kMaxNameChars);
         }
     }
 
@@ -404,22 +408,6 @@ class Parser {
     Section section_ = Section::Top;
     ReportLayout layout_;
 };
-
-double naturalWidth(CellKind kind) {
-    switch (kind) {
-        case CellKind::Text:
-            return 40;
-        case CellKind::Date:
-            return 24;
-        case CellKind::Integer:
-            return 16;
-        case CellKind::Money:
-            return 30;
-        case CellKind::Real:
-            return 24;
-    }
-    return 30;
-}
 
 bool positive(double v) {
     return std::isfinite(v) && v > 0;
@@ -493,6 +481,7 @@ void validateLayout(const ReportLayout& layout) {
         check("the field of " + what, textProblem(c.field, kMaxNameChars));
         check("the caption of " + what, textProblem(c.caption, kMaxNameChars));
         check("the format of " + what, textProblem(c.format, kMaxNameChars));
+        check("the condition of " + what, textProblem(c.when, kMaxNameChars));
         check(fmt::format("the width of {} ({})", what, c.field), widthProblem(c.width));
     }
     // At least one row must fit on the first page and on every later one.
@@ -528,6 +517,8 @@ std::string serialize(const ReportLayout& layout) {
     w.put("total.span", layout.totalSpan);
     w.put("footer.afterRows", layout.footersAfterRows);
     w.put("grid", layout.gridLines);
+    // Written only when on, so that the files of fixed layouts stay as they were.
+    if (layout.fitColumns) w.put("columns.fit", true);
     for (const auto& c : layout.columns) {
         w.raw("\n[column]\n");
         w.put("field", c.field);
@@ -536,6 +527,7 @@ std::string serialize(const ReportLayout& layout) {
         w.put("align", alignName(c.align));
         w.put("format", c.format);
         w.put("sum", c.sum);
+        if (!c.when.empty()) w.put("when", c.when);
     }
     return w.take();
 }
@@ -549,18 +541,12 @@ ReportLayout defaultLayout(std::string_view title, const DataTable& columnsOnly)
     layout.title.text = std::string(title);
     layout.headers.push_back({"{帐套名称}", TextAlign::Left, PageFont{}});
     layout.footers.push_back({"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}});
-
-    double natural = 0;
-    for (const auto& c : columnsOnly.columns) natural += naturalWidth(c.kind);
-    if (natural > layout.printableWidth()) layout.orientation = Orientation::Landscape;
-
-    const double printable = layout.printableWidth();
+    layout.fitColumns = true;
     for (const auto& c : columnsOnly.columns) {
         LayoutColumn col;
         col.field = c.name;
         col.caption = c.caption.empty() ? c.name : c.caption;
-        // Whole tenths of a millimetre, rounded down so the sum stays inside.
-        col.width = std::floor(printable * naturalWidth(c.kind) / natural * 10) / 10;
+        col.width = kFittedMinWidthMm;
         switch (c.kind) {
             case CellKind::Text:
                 col.align = TextAlign::Left;

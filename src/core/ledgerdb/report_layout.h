@@ -25,6 +25,8 @@
 //   footer.afterRows=0               1 = footer lines follow the rows instead
 //                                    of standing at the bottom of the page
 //   grid=1                           grid lines around the cells
+//   columns.fit=1                    widths follow the rows printed, see
+//                                    fitLayout (written only when on)
 //   [column]                         one block per column, in print order:
 //   field=title                        source field of the result set
 //   caption=内容                        column heading
@@ -32,6 +34,8 @@
 //   align=left
 //   format=#,##0.00                    display format, empty = as is
 //   sum=1                              summed in the total row
+//   when=格式=外币式|金额数量式          printed only when the variable
+//                                      has one of the values; empty = always
 //
 // Values run from the first '=' to the end of the line, blanks included; a
 // backslash escapes "\\", "\n", "\r" and "\t", so any text round-trips. Keys
@@ -92,6 +96,9 @@ struct LayoutColumn {
     TextAlign align = TextAlign::Left;
     std::string format;  // "#,##0.00", "0.##", "0"; empty prints the value as is
     bool sum = false;    // summed in the total row (amounts, whole numbers, quantities)
+    // "name=value|value": the column prints only when the variable {name} is
+    // one of the values (a book's format); a variable not given prints it.
+    std::string when;
     bool operator==(const LayoutColumn&) const = default;
 };
 
@@ -112,6 +119,8 @@ struct ReportLayout {
     bool totalSpan = false;
     bool footersAfterRows = false;
     bool gridLines = true;
+    // The widths follow the rows printed: no value is ever cut (fitLayout).
+    bool fitColumns = false;
 
     // Page size in mm after the orientation is applied.
     double pageWidth() const;
@@ -147,11 +156,14 @@ std::string serialize(const ReportLayout& layout);
 // validateLayout does for a layout that cannot be printed.
 ReportLayout parseLayout(std::string_view text);
 
-// A plain list of every column of the result set (only its columns are read),
-// widths shared out over the printable width by kind, amounts right-aligned as
-// "#,##0.00" and marked for summing, the title centred in bold 16 pt, the
-// account-set name as header line and "第{页码}页 共{总页数}页" as footer.
-// Turns to landscape when the columns do not fit across a portrait A4 page.
+// The least width of a column in a ready-made layout: the rows decide the rest.
+constexpr double kFittedMinWidthMm = 5;
+
+// A plain fitted list of every column of the result set (only its columns are
+// read): amounts right-aligned as "#,##0.00" and marked for summing, the
+// title centred in bold 16 pt, the account-set name as header line and
+// "第{页码}页 共{总页数}页" as footer. The widths, the font size and the
+// orientation follow the rows printed (fitColumns).
 ReportLayout defaultLayout(std::string_view title, const DataTable& columnsOnly);
 
 }  // namespace chenglan

@@ -26,11 +26,11 @@ ReportLayout voucherFormLayout() {
         {"主管:{主管}\t制单:{制单}\t复核:{复核}\t记账:{记账}", TextAlign::Left, PageFont{}}};
     layout.footersAfterRows = true;
     layout.columns = {
-        {"pzzy", "摘要", 48, TextAlign::Left, "", false},
-        {"itembm", "科目编码", 22, TextAlign::Left, "", false},
-        {"itemmc", "科目名称", 60, TextAlign::Left, "", false},
-        {"jfje", "借方金额", 30, TextAlign::Right, "#,##0.00", true},
-        {"dfje", "贷方金额", 30, TextAlign::Right, "#,##0.00", true},
+        {"pzzy", "摘要", 48, TextAlign::Left, "", false, ""},
+        {"itembm", "科目编码", 22, TextAlign::Left, "", false, ""},
+        {"itemmc", "科目名称", 60, TextAlign::Left, "", false, ""},
+        {"jfje", "借方金额", 30, TextAlign::Right, "#,##0.00", true, ""},
+        {"dfje", "贷方金额", 30, TextAlign::Right, "#,##0.00", true, ""},
     };
     layout.totalRow = true;
     layout.totalCaption = "合计:  {合计大写}";

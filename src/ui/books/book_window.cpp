@@ -9,6 +9,7 @@
 
 #include "core/books/chart_index.h"
 #include "core/books/year_figures.h"
+#include "core/ledgerdb/book_layouts.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/settings.h"
 #include "ui/books/balance_chart.h"
@@ -51,12 +52,12 @@ void BookWindow::printTable(DataTable rows, const std::string& source,
     request.source = source;
     request.accountSetName = session_.setName;
     request.data = std::move(rows);
-    request.parameters =
-        parameters.empty()
-            ? std::vector<std::pair<std::string, std::string>>{{"会计年度",
-                                                                yearText_.toStdString()},
-                                                               {"期间", periodText_.toStdString()}}
-            : std::move(parameters);
+    if (parameters.empty()) {
+        parameters = {{"会计年度", yearText_.toStdString()}, {"期间", periodText_.toStdString()}};
+        if (!printFormat_.empty())
+            parameters.emplace_back(std::string(kBookFormatParameter), printFormat_);
+    }
+    request.parameters = std::move(parameters);
     PrintWindow(ui_.boxes, ui_.errorSink(this), db_, request, ui_.home.tempFolder(), this).exec();
 }
 

@@ -41,6 +41,9 @@ class BookWindow : public GridWindow {
     // `parameters` replace the year and period captions when given.
     void printTable(DataTable rows, const std::string& source,
                     std::vector<std::pair<std::string, std::string>> parameters = {});
+    // The format the book is shown in ("金额式" ...), handed to the print
+    // layouts with the year and period so that they print its columns.
+    void setPrintFormat(std::string format) { printFormat_ = std::move(format); }
     const QString& yearText() const { return yearText_; }
     const QString& periodText() const { return periodText_; }
     Database& database() const { return db_; }
@@ -63,6 +66,7 @@ class BookWindow : public GridWindow {
     Database& db_;
     const Session& session_;
     std::string printSource_;
+    std::string printFormat_;
     QString yearText_, periodText_;
     QLabel* header_;
     QPushButton* chart_ = nullptr;

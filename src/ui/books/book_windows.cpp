@@ -9,6 +9,7 @@
 #include "core/books/general_ledger.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
+#include "core/ledgerdb/book_layouts.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/settings.h"
 #include "ui/books/account_summary_dialog.h"
@@ -157,6 +158,7 @@ Fill fillJournal(MainWindow& w, const BookConditions& c, BookWindow& book) {
     const QString account = j.rows.empty() ? QString() : QString::fromStdString(j.rows[0].longName);
     book.showBook(bookData(j.rows), yearText(c.period), periodText(c.period), account);
     book.showFields(detailLedgerFields(c.format == 1 ? 2 : 0, false));
+    book.setPrintFormat(std::string(c.format == 1 ? kForeignFormat : kAmountFormat));
     // The foreign-currency grid keeps its column widths apart.
     book.setGridName(c.format == 1 ? QStringLiteral("rjzwb") : QStringLiteral("rjz"));
     logBook(w, "日记账查询:", c.period);

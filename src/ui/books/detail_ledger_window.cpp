@@ -11,6 +11,7 @@
 
 #include "core/books/book_data.h"
 #include "core/books/chart_index.h"
+#include "core/ledgerdb/book_layouts.h"
 #include "ui/books/account_tree.h"
 
 namespace chenglan::ui {
@@ -88,6 +89,9 @@ DetailLedgerWindow::DetailLedgerWindow(UiContext& ui, Database& db, const Sessio
 void DetailLedgerWindow::showLedger(const DetailLedger& ledger, int format, const QString& yearText,
                                     const QString& periodText) {
     format_ = format;
+    setPrintFormat(std::string(format == 2   ? kForeignFormat
+                               : format == 1 ? kQuantityFormat
+                                             : kAmountFormat));
     all_ = bookData(ledger.rows);
     // Shown before the widths are exchanged, so that the old section gets the
     // widths of the columns it was saved from.

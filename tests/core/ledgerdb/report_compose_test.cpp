@@ -29,11 +29,11 @@ class ReportCompose : public ::testing::Test {
         layout_.title.text = "{帐套名称}明细";
         layout_.headers = {{"会计年度：{会计年度}", TextAlign::Left, PageFont{}}};
         layout_.footers = {{"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}}};
-        layout_.columns = {{"name", "名称", 40, TextAlign::Left, "", false},
-                           {"amount", "金额", 40, TextAlign::Right, "#,##0.00", true},
-                           {"qty", "数量", 25, TextAlign::Right, "0.##", true},
-                           {"cnt", "张数", 20, TextAlign::Right, "#,##0", true},
-                           {"nosuch", "备注", 30, TextAlign::Left, "", false}};
+        layout_.columns = {{"name", "名称", 40, TextAlign::Left, "", false, ""},
+                           {"amount", "金额", 40, TextAlign::Right, "#,##0.00", true, ""},
+                           {"qty", "数量", 25, TextAlign::Right, "0.##", true, ""},
+                           {"cnt", "张数", 20, TextAlign::Right, "#,##0", true, ""},
+                           {"nosuch", "备注", 30, TextAlign::Left, "", false, ""}};
         layout_.totalRow = true;
         data_.columns = {{"name", "", CellKind::Text},
                          {"amount", "", CellKind::Money},

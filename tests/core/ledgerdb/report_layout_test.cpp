@@ -2,11 +2,15 @@
 // malformed and newer files, forward compatibility, the default layout.
 
 #include "core/ledgerdb/report_layout.h"
+#include "core/ledgerdb/report_fit.h"
+#include "core/ledgerdb/text_measure.h"
 
 #include "core/ledgerdb/report_compose.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <ranges>
 
 #include <stdexcept>
 #include <string>
@@ -44,15 +48,16 @@ ReportLayout fullLayout(const std::string& text) {
                  {text + "3", TextAlign::Right, PageFont{}}};
     l.footers = {{text, TextAlign::Center, PageFont{}}, {"f2", TextAlign::Left, PageFont{}}};
     l.bodyFont = {"楷体", 11, false};
-    l.columns = {{text, text, 33.3, TextAlign::Right, text, true},
-                 {"jfje", "借方金额", 25, TextAlign::Right, "#,##0.00;-#,##0.00;\"\"", false},
-                 {"", "", 0.1, TextAlign::Center, "", false}};
+    l.columns = {{text, text, 33.3, TextAlign::Right, text, true, "格式=外币式|金额式"},
+                 {"jfje", "借方金额", 25, TextAlign::Right, "#,##0.00;-#,##0.00;\"\"", false, ""},
+                 {"", "", 0.1, TextAlign::Center, "", false, ""}};
     l.repeatColumnHeaders = false;
     l.totalRow = true;
     l.totalCaption = text;
     l.totalSpan = true;
     l.footersAfterRows = true;
     l.gridLines = false;
+    l.fitColumns = true;
     return l;
 }
 
@@ -209,7 +214,7 @@ TEST(ReportLayoutLimits, AbsurdValuesAndBadTextsNameTheirLineAndKey) {
     l.title.font.pointSize = 1e9;
     EXPECT_THROW(serialize(l), std::invalid_argument);
     l = ReportLayout{};
-    l.columns.push_back({"x", "\xff", 30, TextAlign::Left, "", false});
+    l.columns.push_back({"x", "\xff", 30, TextAlign::Left, "", false, ""});
     EXPECT_THROW(serialize(l), std::invalid_argument);
 }
 
@@ -264,7 +269,7 @@ DataTable columns(std::vector<DataColumn> cols) {
     return DataTable{std::move(cols), {}};
 }
 
-TEST(DefaultLayout, SharesThePrintableWidthByKind) {
+TEST(DefaultLayout, ListsEveryColumnByKind) {
     const DataTable t = columns({{"pzzy", "摘要", CellKind::Text},
                                  {"rq", "日期", CellKind::Date},
                                  {"pzbh", "", CellKind::Integer},
@@ -285,13 +290,7 @@ TEST(DefaultLayout, SharesThePrintableWidthByKind) {
     EXPECT_EQ(l.orientation, Orientation::Portrait);
 
     ASSERT_EQ(l.columns.size(), 5u);
-    double total = 0;
-    for (const auto& c : l.columns) total += c.width;
-    EXPECT_LE(total, l.printableWidth());
-    EXPECT_GT(total, l.printableWidth() - 0.1 * 5);
-    EXPECT_GT(l.columns[0].width, l.columns[3].width);  // text wider than amounts
-    EXPECT_GT(l.columns[3].width, l.columns[2].width);
-
+    EXPECT_TRUE(l.fitColumns);                // the rows printed decide the widths
     EXPECT_EQ(l.columns[2].caption, "pzbh");  // no caption: the field name
     EXPECT_EQ(l.columns[0].align, TextAlign::Left);
     const LayoutColumn& money = l.columns[3];
@@ -302,15 +301,30 @@ TEST(DefaultLayout, SharesThePrintableWidthByKind) {
     EXPECT_EQ(parseLayout(serialize(l)), l);
 }
 
-TEST(DefaultLayout, WideResultSetsTurnToLandscape) {
-    std::vector<DataColumn> many;
-    for (int i = 0; i < 8; ++i) many.push_back({"c" + std::to_string(i), "", CellKind::Money});
-    const ReportLayout l = defaultLayout("宽表", columns(many));
-    EXPECT_EQ(l.orientation, Orientation::Landscape);
-    double total = 0;
-    for (const auto& c : l.columns) total += c.width;
-    EXPECT_LE(total, l.printableWidth());
-
+// Columns as wide as their widest value; too many for a portrait page turn
+// it to landscape, then shrink the font, and never cut an amount.
+TEST(DefaultLayout, FitsItsColumnsToTheRowsWithoutCuttingAnAmount) {
+    for (int count : {3, 8, 16}) {
+        SCOPED_TRACE(count);
+        std::vector<DataColumn> many{{"zy", "摘要", CellKind::Text}};
+        for (int i = 0; i < count; ++i)
+            many.push_back({"c" + std::to_string(i), "", CellKind::Money});
+        DataTable t = columns(many);
+        for (const char* amount : {"-12345678.90", "0.05"}) {
+            std::vector<Cell> row{std::string("支付货款")};
+            for (int i = 0; i < count; ++i) row.push_back(Money::parseOrThrow(amount));
+            t.rows.push_back(row);
+        }
+        const ReportLayout fitted = fitLayout(defaultLayout("宽表", t), t, {});
+        EXPECT_EQ(fitted.orientation, count > 3 ? Orientation::Landscape : Orientation::Portrait);
+        EXPECT_EQ(fitted.bodyFont.pointSize<10, count> 8);
+        double total = 0;
+        for (const auto& c : fitted.columns) total += c.width;
+        EXPECT_LE(total, fitted.printableWidth());
+        EXPECT_GT(total, fitted.printableWidth() - 1);  // the spare width goes to the summary
+        for (const auto& c : fitted.columns | std::views::drop(1))
+            EXPECT_GE(c.width, textWidthMm("-12,345,678.90", fitted.bodyFont) + 2);
+    }
     const ReportLayout empty = defaultLayout("空", columns({}));
     EXPECT_TRUE(empty.columns.empty());
     EXPECT_EQ(parseLayout(serialize(empty)), empty);

@@ -100,7 +100,7 @@ TEST_F(ReportStore, ChangedLayoutIsWrittenAndReadBack) {
 
     ReportLayout changed = parseLayout(layoutText("新"));
     changed.headers.push_back({"含\"引号\"\n与换行 \\", TextAlign::Right, PageFont{}});
-    changed.columns.push_back({"title", "内容", 90, TextAlign::Left, "", false});
+    changed.columns.push_back({"title", "内容", 90, TextAlign::Left, "", false, ""});
     ReportList loaded = ReportList::load(db_, "sjlog");
     loaded.replaceContent(0, serialize(changed));
     EXPECT_EQ(loaded.at(0).state, ReportEntryState::Changed);

@@ -1,0 +1,61 @@
+#include "core/ledgerdb/book_layouts.h"
+
+#include <string>
+
+namespace chenglan {
+namespace {
+
+// Zero amounts print blank, as the book windows show them.
+constexpr const char* kAmount = "#,##0.00;-#,##0.00;#";
+
+std::string only(std::string_view format) {
+    return std::string(kBookFormatParameter) + "=" + std::string(format);
+}
+
+}  // namespace
+
+ReportLayout bookLayout(std::string_view title, bool withAccount) {
+    ReportLayout layout;
+    layout.title.text = std::string(title);
+    layout.headers.push_back(
+        {"{帐套名称}\t会计年度：{会计年度}\t期间：{期间}", TextAlign::Left, PageFont{}});
+    if (!withAccount) layout.headers.push_back({"科目：{科目}", TextAlign::Left, PageFont{}});
+    layout.footers.push_back({"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}});
+    layout.fitColumns = true;
+    const std::string foreign = only(kForeignFormat), quantity = only(kQuantityFormat);
+    const auto text = [&](const char* field, const char* caption, std::string when = {}) {
+        layout.columns.push_back(
+            {field, caption, kFittedMinWidthMm, TextAlign::Left, "", false, std::move(when)});
+    };
+    const auto number = [&](const char* field, const char* caption, const char* format,
+                            std::string when = {}) {
+        layout.columns.push_back(
+            {field, caption, kFittedMinWidthMm, TextAlign::Right, format, false, std::move(when)});
+    };
+    if (withAccount) {
+        text("itembm", "科目编码");
+        text("kmmc", "科目名称");
+    }
+    layout.columns.push_back({"rq", "日期", kFittedMinWidthMm, TextAlign::Center, "", false, ""});
+    number("pzbh", "凭证号", "");
+    text("pzzy", "摘要");
+    text("dfkm", "对方科目");
+    number("hl", "汇率", "", foreign);
+    number("wbjf", "外币借方", kAmount, foreign);
+    number("jfje", "借方", kAmount);
+    number("wbdf", "外币贷方", kAmount, foreign);
+    number("dfje", "贷方", kAmount);
+    layout.columns.push_back(
+        {"jhdmc", "方向", kFittedMinWidthMm, TextAlign::Center, "", false, ""});
+    number("wbye", "外币余额", kAmount, foreign);
+    number("ye", "余额", kAmount);
+    number("yl4", "借方数量", "", quantity);
+    number("yl1", "借方单价", "", quantity);
+    number("yl5", "贷方数量", "", quantity);
+    number("yl2", "贷方单价", "", quantity);
+    number("yl3", "结存数量", "", quantity);
+    number("yl6", "结存单价", "", quantity);
+    return layout;
+}
+
+}  // namespace chenglan
