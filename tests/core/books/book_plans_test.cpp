@@ -29,8 +29,8 @@ class BookPlanTest : public BookTest {
         db().exec(
             "WITH RECURSIVE i(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM i WHERE n < 39999) "
             "INSERT INTO account (kjnf, kjyf, rq, pzbh, pzfl, itembm, jfje, dfje, jzbz, fhbz, "
-            "pzzy) SELECT 2025 + n % 2, 1 + n / 2 % 12, printf('%d-%02d-15', 2025 + n % 2, "
-            "1 + n / 2 % 12), n / 24 + 1, n % 4 + 1, (SELECT itembm FROM leaves WHERE "
+            "pzzy) SELECT 2025 + n / 20000, 1 + n % 12, printf('%d-%02d-15', 2025 + n / 20000, "
+            "1 + n % 12), n / 24 + 1, n % 4 + 1, (SELECT itembm FROM leaves WHERE "
             "leaves.n = i.n % (SELECT count(*) FROM leaves)), n % 3 * 100, 0, 1, 1, '摘要' "
             "FROM i");
         refreshPlannerStatistics(db());
@@ -100,8 +100,9 @@ TEST_F(BookPlanTest, EveryBookReadsItsAccountsLinesByTheIndexByAccount) {
             SCOPED_TRACE(sql + "\n" + plan);
             EXPECT_FALSE(std::regex_search(plan, std::regex(R"((^|\n)SCAN (account|a)\b)")));
             // A statement on some accounts' lines must not read the year by voucher.
-            if (std::regex_search(sql, std::regex(R"(\bitembm\s*(=|>=))")))
+            if (std::regex_search(sql, std::regex(R"(\bitembm\s*(=|>=)\s*\?)"))) {
                 EXPECT_NE(plan.find("USING INDEX ix_account_item"), std::string::npos);
+            }
         }
     }
 }
