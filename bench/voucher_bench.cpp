@@ -53,6 +53,49 @@ void BM_ImportVouchers(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportVouchers)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The bare engine's load of the same lines, for comparison with the import:
+// the rows as the import stored them, inserted by one prepared statement in
+// one transaction into a fresh set, indexes kept row by row.
+void BM_BareLoadOfTheImportedLines(benchmark::State& state) {
+    constexpr const char* kColumns =
+        "kjnf, kjyf, rq, pzbh, pzfl, itembm, pzzy, jfje, dfje, total, linecount, zd, fhbz, "
+        "jzbz, fjs, bmbm, xmbm, khbm, tjbm";
+    constexpr int kCount = 19;
+    std::vector<std::vector<std::string>> rows;
+    {
+        Statement st = bigSet().set->db.prepare(std::string("SELECT ") + kColumns +
+                                                " FROM account ORDER BY IDCode");
+        while (st.step()) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int i = 0; i < kCount; ++i) row.push_back(st.text(i));
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto dir = benchFolder("bare-load");
+        {
+            AccountSets sets{ProgramHome(dir)};
+            auto opened = sets.open(bench::createBenchSet(sets));
+            Database& db = opened.set->db;
+            state.ResumeTiming();
+            Transaction tx(db);
+            Statement insert = db.prepare(std::string("INSERT INTO account (") + kColumns +
+                                          ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            for (const auto& row : rows) {
+                insert.reset();
+                for (int i = 0; i < kCount; ++i) insert.bind(i + 1, row[i]);
+                insert.run();
+            }
+            tx.commit();
+            state.PauseTiming();
+        }
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_BareLoadOfTheImportedLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_NextNumber(benchmark::State& state) {
     Database& db = bigSet().set->db;
     for (auto _ : state) benchmark::DoNotOptimize(nextVoucherNumber(db, 2026, 6));

@@ -71,11 +71,15 @@ BookWriter::BookWriter(Database& db, int year)
     : db_(db), year_(year), chart_(ChartIndex::load(db)), figures_(YearFigures::load(db, year)) {}
 
 std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool summaryForm) {
-    const std::string where = summaryForm ? "itembm >= ?4 AND itembm < ?5" : "itembm = ?4";
-    Statement st = db_.prepare(
-        fmt::format("SELECT {} FROM account WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND {} "
-                    "AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl",
-                    kLineColumns, where));
+    // A subtree's lines are found by the code range in ix_account_item; the
+    // unary + keeps the month range from making the year's voucher index look
+    // as narrow.
+    const std::string where = summaryForm
+                                  ? "+kjyf >= ?2 AND +kjyf <= ?3 AND itembm >= ?4 AND itembm < ?5"
+                                  : "kjyf >= ?2 AND kjyf <= ?3 AND itembm = ?4";
+    Statement st = db_.prepare(fmt::format(
+        "SELECT {} FROM account WHERE kjnf = ?1 AND {} AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl",
+        kLineColumns, where));
     st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastCodePrefix(r.code),
                r.postedOnly ? 1 : 0);
     std::vector<Line> lines;

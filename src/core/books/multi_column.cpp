@@ -174,7 +174,7 @@ MultiColumnLedger buildMultiColumnLedger(Database& db, const AccountSetInfo& inf
 
     Statement st = db.prepare(
         "SELECT kjyf, pzbh, substr(rq, 1, 10), pzzy, itembm, jfje, dfje FROM account "
-        "WHERE kjnf = ?1 AND kjyf >= ?2 AND kjyf <= ?3 AND itembm >= ?4 AND itembm < ?5 "
+        "WHERE kjnf = ?1 AND +kjyf >= ?2 AND +kjyf <= ?3 AND itembm >= ?4 AND itembm < ?5 "
         "AND jzbz >= ?6 ORDER BY rq, pzbh, pzfl");
     st.bindAll(p.year, p.firstMonth, p.lastMonth, def->account, pastCodePrefix(def->account),
                r.postedOnly ? 1 : 0);

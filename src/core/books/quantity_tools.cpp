@@ -23,7 +23,7 @@ TAccountReport tAccountReport(Database& db, const std::string& setName, int year
         "ORDER BY count(*) DESC, top");
     groups.bindAll(l1, year, month, minPosted);
     Statement lines = db.prepare(
-        "SELECT pzbh, jfje, dfje FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND jzbz >= ?3 "
+        "SELECT pzbh, jfje, dfje FROM account WHERE kjnf = ?1 AND +kjyf = ?2 AND jzbz >= ?3 "
         "AND itembm >= ?4 AND itembm < ?5 ORDER BY pzbh, pzfl");
     while (groups.step()) {
         TAccount t;

@@ -29,6 +29,24 @@ DbKey DbKey::fromPassphrase(std::string_view passphrase) {
     return key;
 }
 
+std::optional<DbKey> DbKey::fromStored(std::string_view text) {
+    DbKey key;
+    if (text.size() != 2 * key.bytes_.size() + 3 || !text.starts_with("x'") ||
+        !text.ends_with('\''))
+        return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < key.bytes_.size(); ++i) {
+        const int high = digit(text[2 + 2 * i]), low = digit(text[3 + 2 * i]);
+        if (high < 0 || low < 0) return std::nullopt;
+        key.bytes_[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return key;
+}
+
 std::string DbKey::pragmaLiteral() const {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "x'";

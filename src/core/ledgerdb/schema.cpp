@@ -69,7 +69,10 @@ TableDef account() {
              integer("id"), text("yl1"), text("yl2"), text("yl3"), real("yl4"), real("yl5"),
              real("yl6"), text("khbm", 6, 1), text("tjbm", 6, 1)},
             {{"ix_account_voucher", "kjnf, kjyf, pzbh, pzfl", false},
-             {"ix_account_item", "itembm, kjnf, kjyf, jzbz, jfje, dfje", false},
+             // the books read a year's lines of one account or one subtree;
+             // jzbz stays out of the key, or posting would move every line's
+             // entry
+             {"ix_account_item", "kjnf, itembm, kjyf, jfje, dfje", false},
              // the carry-forward voucher of a month is found by its source
              {"ix_account_source", "pzly, kjnf, kjyf", false},
              // the auxiliary ledgers read a year's lines of one dimension,

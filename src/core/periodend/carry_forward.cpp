@@ -51,23 +51,13 @@ struct Group {
     std::vector<VoucherLine> lines;
 };
 
-// Whether the month holds a line not posted. A month of a big year holds
-// hundreds of thousands of posted lines, too many to read one by one: the
-// codes in use are walked through the index (itembm, kjnf, kjyf, jzbz) one
-// seek each, and each code's unposted lines of the month are one seek more.
+// Whether the month holds a line not posted: the month's lines by the voucher
+// index, up to the first one found (no index carries jzbz, which posting
+// rewrites on every line).
 bool monthHasUnpostedLine(Database& db, int year, int month) {
     return db
         .queryInt(
-            "WITH RECURSIVE codes(c) AS (SELECT MIN(itembm) FROM account UNION ALL "
-            "SELECT (SELECT MIN(itembm) FROM account WHERE itembm > c) FROM codes "
-            "WHERE c IS NOT NULL) "
-            "SELECT 1 FROM codes WHERE c IS NOT NULL AND ("
-            "EXISTS (SELECT 1 FROM account WHERE itembm = c AND kjnf = ?1 AND kjyf = ?2 "
-            "AND jzbz < 1) OR "
-            "EXISTS (SELECT 1 FROM account WHERE itembm = c AND kjnf = ?1 AND kjyf = ?2 "
-            "AND jzbz IS NULL)) "
-            "UNION ALL SELECT 1 FROM account WHERE itembm IS NULL AND kjnf = ?1 AND kjyf = ?2 "
-            "AND COALESCE(jzbz, 0) < 1 "
+            "SELECT 1 FROM account WHERE kjnf = ?1 AND kjyf = ?2 AND COALESCE(jzbz, 0) < 1 "
             "LIMIT 1",
             year, month)
         .has_value();

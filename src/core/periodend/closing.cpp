@@ -4,6 +4,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
+#include "core/ledgerdb/planner_statistics.h"
 #include "core/periodend/closing_balances.h"
 #include "core/periodend/year_end_openings.h"
 #include "core/shell/account_set_info.h"
@@ -82,6 +83,7 @@ ClosingResult closeOneMonth(ClosingContext& ctx) {
     ctx.db.execute("UPDATE ztxx SET kjnf = ?, kjyf = ?", y, m + 1);
     writeMonthStatus(ctx.db, y, m, true);
     writeMonthStatus(ctx.db, y, m + 1, false);
+    refreshPlannerStatistics(ctx.db);  // a closed month's lines are all in
     tx.commit();
     appendOperationLog(ctx.db, ctx.operatorName, fmt::format("月结成功:{}-{}", y, m));
     ClosingResult r;
@@ -106,6 +108,7 @@ ClosingResult closeYear(ClosingContext& ctx, const ClosingBalances& balances) {
             writeNextYearAuxOpenings(ctx.db, kAuxDimensions[i], next, aux[i]);
         writeMonthStatus(ctx.db, y, 12, true);
         writeMonthStatus(ctx.db, next, 1, false);
+        refreshPlannerStatistics(ctx.db);
         tx.commit();
     } catch (const std::exception& e) {
         return failed(ctx, kClosingErrorTag, errorText(e), kMsgYearCloseFailed);

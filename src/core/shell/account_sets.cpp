@@ -98,7 +98,7 @@ void AccountSets::updateConfig(const std::function<void(IniFile&)>& change) cons
 }
 
 DbKey AccountSets::key() const {
-    return DbKey::fromPassphrase(databaseKey(loadConfig()));
+    return databaseKey(loadConfig());
 }
 
 std::vector<AccountSetEntry> AccountSets::list() const {

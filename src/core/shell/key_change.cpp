@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kSection = "Database";
 constexpr const char* kKey = "Key";
 constexpr const char* kPreviousKey = "PreviousKey";
+constexpr const char* kMsgSameKey = "新密钥与当前密钥相同。";
 
 fs::path rekeyFileOf(const fs::path& file) {
     fs::path copy = file;
@@ -125,6 +126,7 @@ HeldSets holdSets(const std::vector<fs::path>& files, const IniFile& ini, const 
 }
 
 std::vector<std::string> finishUnderLock(const ProgramHome& home);
+std::optional<std::string> storeKeysStretched(const ProgramHome& home);
 
 // A file being changed: held against writers from its export to its swap, so
 // that no change made meanwhile is lost with the replaced file.
@@ -167,7 +169,7 @@ std::string checkNewPassphrase(const std::string& passphrase, const std::string&
     if (characters < 8) return "新密钥至少要有 8 个字符。";
     if (passphrase.front() == ' ' || passphrase.back() == ' ')
         return "新密钥的开头和结尾不能是空格。";
-    if (passphrase == current) return "新密钥与当前密钥相同。";
+    if (!current.empty() && passphrase == current) return kMsgSameKey;
     return {};
 }
 
@@ -194,10 +196,10 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
     }
 
     IniFile ini = IniFile::load(home.configFile());
-    const std::string current = databaseKey(ini);
-    if (auto why = checkNewPassphrase(newPassphrase, current); !why.empty()) return failure(why);
-    const DbKey oldKey = DbKey::fromPassphrase(current);
+    if (auto why = checkNewPassphrase(newPassphrase, {}); !why.empty()) return failure(why);
+    const DbKey oldKey = databaseKey(ini);
     const DbKey newKey = DbKey::fromPassphrase(newPassphrase);
+    if (newKey == oldKey) return failure(kMsgSameKey);
     const std::vector<fs::path> files = keyedFiles(home);
     HeldSets sets;
     try {
@@ -235,12 +237,13 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
         // Step 2: the change is committed with both keys in Config.ini.
         working = home.configFile();
         updateConfig(home, [&](IniFile& f) {
-            f.set(kSection, kKey, newPassphrase);
-            f.set(kSection, kPreviousKey, current);
+            f.set(kSection, kKey, newKey.stored());
+            f.set(kSection, kPreviousKey, oldKey.stored());
         });
         // The key is read back as every later start will read it.
         const IniFile reread = IniFile::load(home.configFile());
-        if (databaseKey(reread) != newPassphrase || reread.get(kSection, kPreviousKey) != current) {
+        if (databaseKey(reread) != newKey ||
+            keyOfConfigValue(reread.get(kSection, kPreviousKey)) != oldKey) {
             updateConfig(home, [&](IniFile& f) {
                 if (ini.hasKey(kSection, kKey))
                     f.set(kSection, kKey, ini.get(kSection, kKey));
@@ -291,7 +294,7 @@ std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
         return {};  // reported by whatever reads Config.ini next
     }
     const bool committed = ini.hasKey(kSection, kPreviousKey);
-    if (!committed) {
+    if (!committed && !holdsPassphraseKey(ini)) {
         const auto files = keyedFiles(home);
         if (std::none_of(files.begin(), files.end(),
                          [](const fs::path& f) { return fs::exists(rekeyFileOf(f)); }))
@@ -310,7 +313,9 @@ std::vector<std::string> finishInterruptedKeyChange(const ProgramHome& home) {
     }
     if (!setList)
         return committed ? std::vector<std::string>{kMsgSetsBusy} : std::vector<std::string>{};
-    return finishUnderLock(home);
+    std::vector<std::string> problems = finishUnderLock(home);
+    if (auto problem = storeKeysStretched(home)) problems.push_back(*problem);
+    return problems;
 }
 
 namespace {
@@ -332,8 +337,8 @@ std::vector<std::string> finishUnderLock(const ProgramHome& home) {
                 if (fs::exists(rekeyFileOf(file))) removeQuietly(rekeyFileOf(file));
             return problems;
         }
-        const DbKey newKey = DbKey::fromPassphrase(databaseKey(ini));
-        const DbKey previousKey = DbKey::fromPassphrase(ini.get(kSection, kPreviousKey));
+        const DbKey newKey = databaseKey(ini);
+        const DbKey previousKey = keyOfConfigValue(ini.get(kSection, kPreviousKey));
         for (const auto& file : files) {
             const fs::path copy = rekeyFileOf(file);
             try {
@@ -372,6 +377,25 @@ std::vector<std::string> finishUnderLock(const ProgramHome& home) {
         problems.push_back(home.configFile().string() + ": " + describe(e));
     }
     return problems;
+}
+
+// A pass phrase that an older version kept in Config.ini is replaced by its
+// stretch, once, so that later starts skip the stretch. Both forms name the
+// same key, so a stop at any moment leaves Config.ini valid.
+std::optional<std::string> storeKeysStretched(const ProgramHome& home) {
+    try {
+        if (!holdsPassphraseKey(IniFile::load(home.configFile()))) return std::nullopt;
+        updateConfig(home, [](IniFile& f) {
+            for (const char* name : {kKey, kPreviousKey}) {
+                const std::string value = f.get(kSection, name);
+                if (!value.empty() && !DbKey::fromStored(value))
+                    f.set(kSection, name, keyOfConfigValue(value).stored());
+            }
+        });
+    } catch (const std::exception& e) {
+        return home.configFile().string() + ": " + describe(e);
+    }
+    return std::nullopt;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //
 // The built-in key is known to anyone who reads the program, so a user who
 // wants the files to stay closed to others sets a pass phrase of their own.
-// [Database] Key of Config.ini names the key of every file in the program's
+// [Database] Key of Config.ini holds the key of every file in the program's
 // data folder: the account sets data/*.db (listed in Config.ini or not), the
 // template data/test2.db, the states before a restore data/*.old and the
 // automatic backup slots data/Bak/*.bak.
@@ -19,16 +19,17 @@
 //     new key; each copy is flushed and verified (opens with the new key,
 //     passes the integrity check, same tables with the same numbers of rows).
 //     A failure removes the copies; nothing else has changed.
-//  2. Config.ini is saved once with Key = the new pass phrase and
-//     PreviousKey = the old one. From here on the change is finished forward,
-//     never undone.
+//  2. Config.ini is saved once with Key = the new key and PreviousKey = the
+//     old one, both stretched (settings.h). From here on the change is
+//     finished forward, never undone.
 //  3. Each F.rekey is renamed over F (a rename is atomic).
 //  4. PreviousKey is removed from Config.ini.
 // Stopped before 2: Config.ini and every file keep the old key; the .rekey
 // copies are leftovers that the next start removes. Stopped between 2 and 4:
 // each file is readable with Key or PreviousKey, and finishInterruptedKeyChange
 // (run when the program starts) renames the remaining copies, re-encrypts any
-// file still on the previous key and then removes PreviousKey.
+// file still on the previous key and then removes PreviousKey. Either key may
+// still be a pass phrase written by an older version.
 //
 // Backups written elsewhere (backup on demand, the exit backup) keep the key
 // they were written with.
@@ -68,7 +69,7 @@ std::vector<std::filesystem::path> keyedFiles(const ProgramHome& home);
 
 // Why a pass phrase cannot be the new key, or empty when it can: at least 8
 // characters, valid UTF-8, no control characters, no blank at either end, not
-// the key in use.
+// `current` (when given; the change itself compares the stretched keys).
 std::string checkNewPassphrase(const std::string& passphrase, const std::string& current);
 
 // Re-encrypts every keyed file with `newPassphrase` and stores it in
@@ -80,8 +81,9 @@ KeyChangeResult changeDatabaseKey(const ProgramHome& home, const std::string& ne
                                   ErrorSink errorLog, const KeyChangeProbe& probe = {});
 
 // Completes a change that was stopped after Config.ini took the new key, or
-// removes the copies of one stopped before. Does nothing (one read of
-// Config.ini) when no change was under way, and leaves the files alone while
+// removes the copies of one stopped before, and replaces a pass phrase that an
+// older version kept in Config.ini by its stretch. Does nothing (one read of
+// Config.ini) when there is nothing to do, and leaves the files alone while
 // another program is changing the key (kMsgSetsBusy when that change is
 // past its commit). Returns the problems, one line per file that could not
 // be brought to the new key; PreviousKey then stays.

@@ -18,7 +18,7 @@ Outcome checkKeyChangeAdministrators(const ProgramHome& home,
     std::map<fs::path, std::string> listed;
     for (const AccountSetEntry& e : listAccountSetEntries(ini))
         listed[home.accountSetFile(e.code)] = e.code + " " + e.name;
-    const DbKey key = DbKey::fromPassphrase(databaseKey(ini));
+    const DbKey key = databaseKey(ini);
     for (const fs::path& file : keyedFiles(home)) {
         if (file.extension() != ".db" || file == home.templateFile()) continue;
         const auto it = listed.find(file);

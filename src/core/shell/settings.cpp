@@ -67,9 +67,30 @@ void writeSettings(IniFile& ini, const Settings& s) {
     ini.set(kReminder, "内容", s.reminderText);
 }
 
-std::string databaseKey(const IniFile& ini) {
-    std::string key = ini.get("Database", "Key", kDefaultDatabaseKey);
-    return key.empty() ? kDefaultDatabaseKey : key;
+DbKey defaultDatabaseKey() {
+    // DbKey::fromPassphrase(kDefaultDatabaseKey), worked out once: the
+    // built-in key is public, so its stretch protects nothing.
+    static const DbKey key = *DbKey::fromStored(
+        "x'cc8b175a43ef83d4b098456d96bd5d14d162490714f72c1651ba84960f399fdc'");
+    return key;
+}
+
+DbKey keyOfConfigValue(const std::string& value) {
+    if (value.empty() || value == kDefaultDatabaseKey) return defaultDatabaseKey();
+    if (auto stored = DbKey::fromStored(value)) return *stored;
+    return DbKey::fromPassphrase(value);
+}
+
+DbKey databaseKey(const IniFile& ini) {
+    return keyOfConfigValue(ini.get("Database", "Key"));
+}
+
+bool holdsPassphraseKey(const IniFile& ini) {
+    for (const char* name : {"Key", "PreviousKey"}) {
+        const std::string value = ini.get("Database", name);
+        if (!value.empty() && !DbKey::fromStored(value)) return true;
+    }
+    return false;
 }
 
 std::string entrySection(int number) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ledgerdb/db_key.h"
 #include "core/shell/ini_file.h"
 
 namespace chenglan {
@@ -38,8 +39,17 @@ struct Settings {
 Settings readSettings(const IniFile& ini);
 void writeSettings(IniFile& ini, const Settings& s);
 
-// [Database] Key: the pass phrase of every account-set database.
-std::string databaseKey(const IniFile& ini);
+// [Database] Key: the key of every account-set database. Config.ini keeps it
+// stretched (DbKey::stored()); a pass phrase written there by an older
+// version is stretched here, and convertStoredKeys() stores it stretched.
+// Without a key the built-in one applies, whose stretch is known ahead.
+DbKey databaseKey(const IniFile& ini);
+// A value of Key or PreviousKey as a key: the stored form, or else a pass phrase.
+DbKey keyOfConfigValue(const std::string& value);
+// The built-in key, stretched.
+DbKey defaultDatabaseKey();
+// Whether Config.ini holds a key as a pass phrase rather than stretched.
+bool holdsPassphraseKey(const IniFile& ini);
 
 // One zt<n> entry of the account-set list.
 struct AccountSetEntry {

@@ -50,6 +50,23 @@ std::vector<UpgradeStep> buildSteps() {
     return steps;
 }
 
+// An index whose stored definition differs from `createSql` (CREATE INDEX IF
+// NOT EXISTS name ...) is dropped, so that the caller builds it anew. The
+// engine stores the statement without IF NOT EXISTS.
+void replaceChangedIndex(Database& db, const std::string& createSql) {
+    constexpr std::string_view kIfNotExists = "IF NOT EXISTS ";
+    std::string stored = createSql;
+    const auto at = stored.find(kIfNotExists);
+    if (at == std::string::npos) return;
+    stored.erase(at, kIfNotExists.size());
+    const std::string name = stored.substr(at, stored.find(' ', at) - at);
+    Statement st = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+    st.bindAll(name);
+    if (!st.step() || st.text(0) == stored) return;
+    st.reset();
+    db.exec("DROP INDEX " + name);
+}
+
 void runStep(Database& db, const UpgradeStep& step) {
     Transaction tx(db);
     for (const auto& sql : step.statements) {
@@ -77,11 +94,13 @@ int upgradeDatabase(Database& db) {
         for (const auto& step : upgradeSteps())
             if (step.fromVersion >= found) runStep(db, step);
     }
-    // Indexes the books rely on; older files lack them. Duplicate rows in an
-    // old file would make a unique index fail, which leaves the file usable.
+    // Indexes the books rely on; older files lack them or hold an older
+    // definition. Duplicate rows in an old file would make a unique index
+    // fail, which leaves the file usable.
     for (const auto& table : accountSetSchema()) {
         for (const auto& sql : createIndexSql(table)) {
             try {
+                replaceChangedIndex(db, sql);
                 db.exec(sql);
             } catch (const DbError&) {
             }

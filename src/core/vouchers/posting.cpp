@@ -8,6 +8,7 @@
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/money.h"
 #include "core/ledgerdb/period_status.h"
+#include "core/ledgerdb/planner_statistics.h"
 #include "core/shell/account_set_info.h"
 #include "core/shell/operation_log.h"
 #include "core/vouchers/bulk_write.h"
@@ -134,6 +135,7 @@ PostingResult runMonth(PostingContext& ctx, const PostingProgress& progress, con
         Transaction tx(ctx.db);
         r = work(chartDirections(ctx.db));
         if (!r.done()) return r;
+        refreshPlannerStatistics(ctx.db);
         tx.commit();
     } catch (const std::exception& e) {
         report(ctx.onError, tag + std::string(e.what()));

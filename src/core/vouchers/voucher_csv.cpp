@@ -11,6 +11,7 @@
 
 #include "core/ledgerdb/database.h"
 #include "core/ledgerdb/period_status.h"
+#include "core/ledgerdb/planner_statistics.h"
 #include "core/shell/login.h"
 #include "core/shell/operation_log.h"
 #include "core/shell/text_encoding.h"
@@ -374,7 +375,9 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
     try {
         Transaction tx(ctx.db);
         // The index by account is built once at the end instead of row by
-        // row; the index by voucher stays, the numbering reads it.
+        // row; the index by voucher stays, the numbering reads it. The
+        // partial indexes of the auxiliary codes stay too: a line without a
+        // code costs them nothing, and building one anew reads every line.
         std::vector<std::string> rebuild;
         {
             Statement st = ctx.db.prepare(
@@ -382,8 +385,10 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
                 "'account' AND sql IS NOT NULL AND name <> 'ix_account_voucher'");
             std::vector<std::string> names;
             while (st.step()) {
+                std::string sql = st.text(1);
+                if (sql.find(" WHERE ") != std::string::npos) continue;
                 names.push_back(st.text(0));
-                rebuild.push_back(st.text(1));
+                rebuild.push_back(std::move(sql));
             }
             for (const auto& name : names) ctx.db.exec("DROP INDEX " + quotedIdentifier(name));
         }
@@ -400,6 +405,7 @@ VoucherImportResult importVouchersCsv(EntryContext& ctx, std::istream& in,
         }
         importer.flush();
         for (const auto& sql : rebuild) ctx.db.exec(sql);
+        refreshPlannerStatistics(ctx.db);
         tx.commit();
         result.vouchers = importer.vouchers();
         result.lines = importer.lineCount();

@@ -47,6 +47,10 @@ class KeyChangeTest : public testing::TempHome {
     static DbKey oldKey() { return DbKey::fromPassphrase(kDefaultDatabaseKey); }
     static DbKey newKey() { return DbKey::fromPassphrase(kNewKey); }
     IniFile config() const { return IniFile::load(home().configFile()); }
+    std::string configText() const {
+        std::ifstream in(home().configFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
 
     static bool opensWith(const fs::path& file, const DbKey& key) {
         try {
@@ -93,7 +97,9 @@ TEST_F(KeyChangeTest, EveryFileOfTheDataFolderMovesToTheNewKey) {
         EXPECT_TRUE(opensWith(f, newKey())) << f;
         EXPECT_FALSE(opensWith(f, oldKey())) << f;
     }
-    EXPECT_EQ(config().get("Database", "Key"), kNewKey);
+    // Config.ini keeps the stretched key, never the pass phrase.
+    EXPECT_EQ(config().get("Database", "Key"), newKey().stored());
+    EXPECT_EQ(configText().find(kNewKey), std::string::npos);
     EXPECT_FALSE(config().hasKey("Database", "PreviousKey"));
     EXPECT_EQ(fs::status(home().configFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -165,12 +171,12 @@ TEST_F(KeyChangeTest, AChangeStoppedAtAnyStepLeavesEveryFileReadable) {
 
         const IniFile ini = config();
         EXPECT_EQ(ini.hasKey("Database", "PreviousKey"), stop.committed);
-        const DbKey current = DbKey::fromPassphrase(databaseKey(ini));
+        const DbKey current = databaseKey(ini);
         for (const auto& f : keyedFiles(home())) {
             const bool readable =
                 opensWith(f, current) ||
                 (stop.committed &&
-                 opensWith(f, DbKey::fromPassphrase(ini.get("Database", "PreviousKey"))));
+                 opensWith(f, keyOfConfigValue(ini.get("Database", "PreviousKey"))));
             EXPECT_TRUE(readable) << f;
             // Before the commit nothing but the copies has changed.
             if (!stop.committed) {
@@ -180,13 +186,64 @@ TEST_F(KeyChangeTest, AChangeStoppedAtAnyStepLeavesEveryFileReadable) {
 
         EXPECT_TRUE(finishInterruptedKeyChange(home()).empty());
         const DbKey expected = stop.committed ? newKey() : oldKey();
-        EXPECT_EQ(config().get("Database", "Key"), stop.committed ? kNewKey : "");
+        EXPECT_EQ(config().get("Database", "Key"), stop.committed ? newKey().stored() : "");
         EXPECT_FALSE(config().hasKey("Database", "PreviousKey"));
         for (const auto& f : keyedFiles(home())) EXPECT_TRUE(opensWith(f, expected)) << f;
         EXPECT_TRUE(rekeyLeftovers().empty());
         EXPECT_EQ(markOf("X002"), "mark 乙公司");
     }
     fs::remove_all(pristine);
+}
+
+// Older versions kept the pass phrases themselves in Config.ini: such a
+// folder opens as before, also in the middle of a change, and its Config.ini
+// is converted once to the stretched keys.
+TEST_F(KeyChangeTest, PassphrasesOfAnOlderVersionStillOpenAndAreStoredStretched) {
+    struct Case {
+        const char* name;
+        bool stoppedAfterCommit;
+    };
+    const fs::path pristine = folder_.string() + "-pristine";
+    fs::remove_all(pristine);
+    fs::copy(folder_, pristine, fs::copy_options::recursive);
+    for (const Case& c : {Case{"changed", false}, Case{"stopped after the commit", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::copy(pristine, folder_, fs::copy_options::recursive);
+        auto probe = [&](KeyChangeStep step, const fs::path&) {
+            if (c.stoppedAfterCommit && step == KeyChangeStep::FileSwapped) throw Killed{};
+        };
+        if (c.stoppedAfterCommit)
+            EXPECT_THROW(changeDatabaseKey(home(), kNewKey, sink(), probe), Killed);
+        else
+            ASSERT_TRUE(changeDatabaseKey(home(), kNewKey, sink()).outcome.ok);
+        updateIniFile(home().configFile(), [&](IniFile& f) {
+            f.set("Database", "Key", kNewKey);
+            if (c.stoppedAfterCommit) f.set("Database", "PreviousKey", kDefaultDatabaseKey);
+        });
+        EXPECT_EQ(databaseKey(config()), newKey());
+
+        EXPECT_TRUE(finishInterruptedKeyChange(home()).empty());
+        EXPECT_EQ(config().get("Database", "Key"), newKey().stored());
+        EXPECT_FALSE(config().hasKey("Database", "PreviousKey"));
+        EXPECT_EQ(configText().find(kNewKey), std::string::npos);
+        for (const auto& f : keyedFiles(home())) EXPECT_TRUE(opensWith(f, newKey())) << f;
+        EXPECT_EQ(markOf("X001"), "mark 甲公司");
+    }
+    fs::remove_all(pristine);
+}
+
+// A folder that never changed its key needs no stretch at all: the built-in
+// key's stretch is part of the program.
+TEST(DatabaseKeyTest, TheBuiltInKeyIsKnownStretchedAndStoredKeysReadBack) {
+    EXPECT_EQ(defaultDatabaseKey(), DbKey::fromPassphrase(kDefaultDatabaseKey));
+    EXPECT_EQ(databaseKey(IniFile()), defaultDatabaseKey());
+    const DbKey key = DbKey::fromPassphrase(kNewKey);
+    EXPECT_EQ(DbKey::fromStored(key.stored()), key);
+    for (const char* text : {"", "x''", "kdrvtb538q", "x'cc8b175a43ef83d4b098456d96bd5d14'",
+                             "x'CC8B175A43EF83D4B098456D96BD5D14D162490714F72C1651BA84960F399FDC'",
+                             "x'cc8b175a43ef83d4b098456d96bd5d14d162490714f72c1651ba84960f399fdg'"})
+        EXPECT_FALSE(DbKey::fromStored(text)) << text;
 }
 
 }  // namespace

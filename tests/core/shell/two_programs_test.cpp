@@ -215,7 +215,7 @@ TEST_F(TwoPrograms, AProgramStartingDuringAKeyChangeWaitsForIt) {
     EXPECT_EQ(changer.result(), "ok");
     setBusyWait(wait_);
     EXPECT_TRUE(AccountSets(home()).open(code).outcome.ok);
-    EXPECT_EQ(databaseKey(IniFile::load(home().configFile())), kNewKey);
+    EXPECT_EQ(databaseKey(IniFile::load(home().configFile())), DbKey::fromPassphrase(kNewKey));
 }
 
 }  // namespace
