@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
@@ -210,7 +211,11 @@ int general(Context& ctx) {
     refuseIf(g.refusal);
     logLine(li, "总账查询:" + periodText(p));
     emitListing(ctx, listingOf(generalLedgerData(g.rows)),
-                {"zflz", "总   账", {periodText(p)}, {{"会计年度", std::to_string(p.year)}}},
+                {"zflz",
+                 "总   账",
+                 {periodText(p)},
+                 {{"会计年度", fmt::format("{}年", p.year)},
+                  {"期间", fmt::format("{}月--{}月", p.firstMonth, p.lastMonth)}}},
                 &li.set.db, li.set.entry.name);
     return 0;
 }
@@ -370,10 +375,15 @@ int trial(Context& ctx) {
     refuseIf(b.refusal);
     TextTable t = listingOf(trialBalanceData(b), {"itembm", "kmmc", "qcjf", "qcdf", "bqjf", "bqdf",
                                                   "qmjf", "qmdf", "bnjf", "bndf"});
-    t.columns[0].name = "code";
-    t.columns[1].name = "name";
-    emitListing(ctx, t, {"phb", "试算平衡表", {fmt::format("{}年 {}月", year, month)}}, &li.set.db,
-                li.set.entry.name);
+    // Listed as code and name; the layouts know them as itembm and kmmc.
+    t.columns[0].field = std::exchange(t.columns[0].name, "code");
+    t.columns[1].field = std::exchange(t.columns[1].name, "name");
+    emitListing(ctx, t,
+                {"phb",
+                 "试算平衡表",
+                 {fmt::format("{}年 {}月", year, month)},
+                 {{"会计年度", fmt::format("{}年", year)}, {"期间", fmt::format("{}月", month)}}},
+                &li.set.db, li.set.entry.name);
     return 0;
 }
 

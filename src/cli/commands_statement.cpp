@@ -7,10 +7,14 @@
 #include "cli/cli_context.h"
 #include "cli/output.h"
 #include "core/ledgerdb/database.h"
+#include "core/ledgerdb/pdf_writer.h"
+#include "core/ledgerdb/report_compose.h"
+#include "core/ledgerdb/safe_output.h"
 #include "core/ledgerdb/text_rules.h"
 #include "core/periodend/account_figures.h"
 #include "core/periodend/check_formula.h"
 #include "core/periodend/formula_evaluator.h"
+#include "core/periodend/statement_print.h"
 #include "core/periodend/statements.h"
 #include "core/shell/login.h"
 
@@ -114,21 +118,16 @@ int remove(Context& ctx) {
     return 0;
 }
 
-// The filled sheet as a grid: one column per sheet column (A, B, ...).
-TextTable gridOf(const StatementSheet& sheet) {
-    int rows = 0, columns = 0;
-    for (const SheetValue& v : sheet.values) {
-        rows = std::max(rows, v.row);
-        columns = std::max(columns, v.column);
+// The filled sheet as the sheet window prints it.
+void writeStatementPdf(const std::string& file, const StatementPrint& print,
+                       const ReportVariables& variables) {
+    try {
+        writePdf(composeReport(print.layout, print.table, variables, isoDate(localToday())), file);
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + file + ": " + e.reason());
+    } catch (const std::exception& e) {
+        throw CommandFailed("无法写入文件 " + file + ": " + e.what());
     }
-    TextTable t;
-    for (int c = 1; c <= columns; ++c) t.columns.push_back({.name = columnLetters(c)});
-    t.rows.assign(static_cast<std::size_t>(rows),
-                  std::vector<std::string>(static_cast<std::size_t>(columns)));
-    for (const SheetValue& v : sheet.values)
-        t.rows[static_cast<std::size_t>(v.row - 1)][static_cast<std::size_t>(v.column - 1)] =
-            v.text;
-    return t;
 }
 
 int fill(Context& ctx) {
@@ -156,11 +155,9 @@ int fill(Context& ctx) {
         std::string name = code;
         for (const StatementEntry& e : listStatements(li.set.db))
             if (e.code == code) name = e.name;
-        Context pdf = ctx;
-        pdf.format = Format::Pdf;
-        emitListing(pdf, gridOf(sheet),
-                    {"", name, {std::to_string(period.year) + "年" + period.text}}, &li.set.db,
-                    li.set.entry.name);
+        writeStatementPdf(*out, statementPrint(sheet, name),
+                          {{std::string(kAccountSetNameVariable), li.set.entry.name},
+                           {"期间", std::to_string(period.year) + "年" + period.text}});
     }
     ctx.out << terminalText(o.message) << '\n' << workbook.string() << '\n';
     return 0;

@@ -197,6 +197,31 @@ TEST_F(OutputCli, PdfPrintsThroughTheSourcesFirstLayout) {
     EXPECT_FALSE(contains(text, "1001"));  // the layout has no code column
 }
 
+// The general ledger and the trial balance print their accounts' codes and
+// names under the year and period, without the window's running number.
+TEST_F(OutputCli, TheGeneralLedgerAndTheTrialBalancePrintCodesNamesAndPeriod) {
+    ASSERT_EQ(admin({"opening", "set", "1001", "--ncye", "12345678.90"}).code, 0);
+    const struct {
+        std::vector<std::string> command;
+        const char* period;
+    } cases[] = {
+        {{"book", "trial"}, "期间：3月"},  // the session's month
+        {{"book", "general", "--account", "1001", "--to-account", "1001"}, "期间：3月--3月"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[1]);
+        std::vector<std::string> args{"--format", "pdf", "--out", file(c.command[1] + ".pdf")};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        const auto r = admin(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string text = pdfText(file(c.command[1] + ".pdf"));
+        for (const char* expected : {"科目编码", "科目名称", "1001", "库存现金", "12,345,678.90",
+                                     "会计年度：2026年", c.period})
+            EXPECT_TRUE(contains(text, expected)) << expected << " in " << text.substr(0, 600);
+        EXPECT_FALSE(contains(text, "序号")) << text.substr(0, 600);
+    }
+}
+
 TEST_F(OutputCli, FileFormatsNeedOutAndAreRefusedBeforeLogin) {
     auto logLines = [this] {
         const std::string log = admin({"--format", "csv", "log", "list"}).out;

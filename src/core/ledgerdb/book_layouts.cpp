@@ -1,6 +1,7 @@
 #include "core/ledgerdb/book_layouts.h"
 
 #include <string>
+#include <utility>
 
 namespace chenglan {
 namespace {
@@ -12,7 +13,56 @@ std::string only(std::string_view format) {
     return std::string(kBookFormatParameter) + "=" + std::string(format);
 }
 
+// A fitted list under the set's name, the year and the period.
+ReportLayout periodList(std::string_view title) {
+    ReportLayout layout;
+    layout.title.text = std::string(title);
+    layout.headers.push_back(
+        {"{帐套名称}\t会计年度：{会计年度}\t期间：{期间}", TextAlign::Left, PageFont{}});
+    layout.footers.push_back({"第{页码}页 共{总页数}页", TextAlign::Center, PageFont{}});
+    layout.fitColumns = true;
+    return layout;
+}
+
+void addColumn(ReportLayout& layout, const char* field, const char* caption, TextAlign align,
+               const char* format = "") {
+    layout.columns.push_back({field, caption, kFittedMinWidthMm, align, format, false, ""});
+}
+
+void addAmount(ReportLayout& layout, const char* field, const char* caption) {
+    addColumn(layout, field, caption, TextAlign::Right, kAmount);
+}
+
 }  // namespace
+
+ReportLayout generalLedgerLayout() {
+    ReportLayout layout = periodList("总   账");
+    addColumn(layout, "itembm", "科目编码", TextAlign::Left);
+    addColumn(layout, "kmmc", "科目名称", TextAlign::Left);
+    addColumn(layout, "yf", "月份", TextAlign::Center);
+    addColumn(layout, "pzzy", "摘要", TextAlign::Left);
+    addAmount(layout, "jfje", "借方");
+    addAmount(layout, "dfje", "贷方");
+    addColumn(layout, "jhdmc", "方向", TextAlign::Center);
+    addAmount(layout, "ye", "余额");
+    return layout;
+}
+
+ReportLayout trialBalanceLayout() {
+    ReportLayout layout = periodList("试算平衡表");
+    addColumn(layout, "itembm", "科目编码", TextAlign::Left);
+    addColumn(layout, "kmmc", "科目名称", TextAlign::Left);
+    for (const auto& [field, caption] : {std::pair{"qcjf", "期初借方"},
+                                         {"qcdf", "期初贷方"},
+                                         {"bqjf", "本期借方"},
+                                         {"bqdf", "本期贷方"},
+                                         {"qmjf", "期末借方"},
+                                         {"qmdf", "期末贷方"},
+                                         {"bnjf", "本年借方"},
+                                         {"bndf", "本年贷方"}})
+        addAmount(layout, field, caption);
+    return layout;
+}
 
 ReportLayout bookLayout(std::string_view title, bool withAccount) {
     ReportLayout layout;

@@ -22,4 +22,12 @@ inline constexpr std::string_view kForeignFormat = "外币式";
 // in the header instead. No total row: its rows hold subtotals already.
 ReportLayout bookLayout(std::string_view title, bool withAccount);
 
+// The general ledger: code, name, month, summary, debit, credit, direction
+// and balance. The account's running number and its code repeated on every
+// row serve the window only.
+ReportLayout generalLedgerLayout();
+// The trial balance: code, name and the four debit/credit pairs; its total
+// row is one of its rows. The running number serves the window only.
+ReportLayout trialBalanceLayout();
+
 }  // namespace chenglan

@@ -5,8 +5,8 @@
 #include "core/ledgerdb/book_columns.h"
 #include "core/ledgerdb/book_layouts.h"
 
+#include <algorithm>
 #include <functional>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,10 +72,10 @@ std::vector<PrintSource> buildSources() {
          [] { return bookLayout("明 细 账", true); }},
         {"rjz", "日 记 账", "日记帐查询", bookColumns(),
          [] { return bookLayout("日 记 账", false); }},
-        {"zflz", "总   账", "总帐查询", generalLedgerColumns(), {}},
+        {"zflz", "总   账", "总帐查询", generalLedgerColumns(), generalLedgerLayout},
         {"kmye", "科目余额表", "科目余额", balanceTableColumns(), {}},
         {"kmye1", "科目余额表", "科目余额", balanceTableColumns(), {}},
-        {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), {}},
+        {"phb", "试算平衡表", "试算平衡表", trialBalanceColumns(), trialBalanceLayout},
         {"kmhz", "科目汇总表", "科目汇总", accountSummaryColumns(), {}},
         {"dzz", "丁字帐", "丁字账", tAccountColumns(), {}},
         {"dzzpage", "丁字帐", "丁字账", tAccountPageColumns(), [] { return tAccountPageLayout(); }},
@@ -151,18 +151,23 @@ std::vector<PrintSource> buildSources() {
     return sources;
 }
 
-// The ready-made layout an earlier version stored for the source, where it
-// differs from the current one.
-std::optional<ReportLayout> previousReadyLayout(const PrintSource& source) {
+// The ready-made layouts earlier versions stored for the source, where they
+// differ from the current one.
+std::vector<ReportLayout> previousReadyLayouts(const PrintSource& source) {
     for (const AuxLedgerSource& a : auxLedgerSources())
-        if (a.key == source.name) return previousAuxLedgerLayout(a);
+        if (a.key == source.name) return {previousAuxLedgerLayout(a)};
     static const std::set<std::string, std::less<>> books{"mxz", "mxz1", "oldmxz", "oldmxz1",
                                                           "rjz"};
     // The T-account page was portrait, where amounts of millions did not fit.
-    if (source.name == "dzzpage") return tAccountPageLayout(Orientation::Portrait);
+    if (source.name == "dzzpage") return {tAccountPageLayout(Orientation::Portrait)};
+    // The general ledger and the trial balance printed every column of their
+    // windows, the running number and the repeated code included.
+    if (source.name == "zflz" || source.name == "phb")
+        return {previousPlainLayout(source.title, source.columnsOnly()),
+                defaultLayout(source.title, source.columnsOnly())};
     if (!source.readyLayout || books.contains(source.name))
-        return previousPlainLayout(source.title, source.columnsOnly());
-    return std::nullopt;
+        return {previousPlainLayout(source.title, source.columnsOnly())};
+    return {};
 }
 
 // A ready-made layout to renew: unreadable, asking for a column the source
@@ -176,8 +181,8 @@ bool isStale(const PrintSource& source, const std::vector<std::uint8_t>& blob) {
             for (const DataColumn& d : source.columns) known = known || d.name == c.field;
             if (!known) return true;
         }
-        const auto previous = previousReadyLayout(source);
-        return previous && layout == *previous;
+        const std::vector<ReportLayout> previous = previousReadyLayouts(source);
+        return std::find(previous.begin(), previous.end(), layout) != previous.end();
     } catch (const std::exception&) {
         return true;
     }

@@ -9,30 +9,12 @@
 #include <algorithm>
 
 #include "core/ledgerdb/pdf_writer.h"
-#include "core/ledgerdb/report_layout.h"
+#include "core/periodend/statement_print.h"
 #include "core/periodend/xlsx_workbook.h"
 #include "ui/ledgerdb/report_painter.h"
 #include "ui/ledgerdb/widget_helpers.h"
 
 namespace chenglan::ui {
-namespace {
-
-// An amount as the books show it: "1,234,567.50"; a figure with more than two
-// decimals (a ratio) keeps all of them.
-std::string shownNumber(const std::string& shortest) {
-    const bool negative = !shortest.empty() && shortest[0] == '-';
-    std::string digits = negative ? shortest.substr(1) : shortest;
-    const std::size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string decimals = point == std::string::npos ? "" : digits.substr(point + 1);
-    if (decimals.size() > 2) return shortest;
-    decimals.resize(2, '0');
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
-        whole.insert(static_cast<std::size_t>(i), 1, ',');
-    return (negative ? "-" : "") + whole + "." + decimals;
-}
-
-}  // namespace
 
 StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& sheet,
                                            const QString& title, const QString& subtitle,
@@ -40,6 +22,7 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
     : QDialog(parent),
       ui_(ui),
       grid_(new QTableWidget(this)),
+      print_(statementPrint(sheet, title.toStdString())),
       title_(title),
       subtitle_(subtitle),
       accountSetName_(accountSetName) {
@@ -62,20 +45,13 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
     grid_->setColumnCount(columns);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QStringList letters;
-    for (int c = 1; c <= columns; ++c) {
-        letters << QString::fromStdString(columnLetters(c));
-        table_.columns.push_back({columnLetters(c), columnLetters(c), CellKind::Text});
-    }
+    for (int c = 1; c <= columns; ++c) letters << QString::fromStdString(columnLetters(c));
     grid_->setHorizontalHeaderLabels(letters);
-    table_.rows.assign(static_cast<std::size_t>(rows),
-                       std::vector<Cell>(static_cast<std::size_t>(columns)));
     for (const SheetValue& v : sheet.values) {
-        const std::string text = v.isNumber ? shownNumber(v.text) : v.text;
+        const std::string text = v.isNumber ? statementAmountText(v.text) : v.text;
         auto* item = new QTableWidgetItem(QString::fromStdString(text));
         if (v.isNumber) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid_->setItem(v.row - 1, v.column - 1, item);
-        table_.rows[static_cast<std::size_t>(v.row - 1)][static_cast<std::size_t>(v.column - 1)] =
-            text;
     }
     // A merged heading spans its cells, as the spreadsheet shows it.
     for (const std::string& range : sheet.merged) {
@@ -111,10 +87,9 @@ StatementSheetWindow::StatementSheetWindow(UiContext& ui, const StatementSheet& 
 }
 
 RenderedReport StatementSheetWindow::report() const {
-    const ReportLayout layout = defaultLayout(title_.toStdString(), DataTable{table_.columns, {}});
     const ReportVariables variables{{std::string(kAccountSetNameVariable), accountSetName_},
                                     {"期间", subtitle_.toStdString()}};
-    return composeReport(layout, table_, variables,
+    return composeReport(print_.layout, print_.table, variables,
                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
 }
 

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/ledgerdb/data_table.h"
 #include "core/ledgerdb/report_compose.h"
+#include "core/periodend/statement_print.h"
 #include "core/periodend/statements.h"
 #include "ui/shell/ui_context.h"
 
@@ -24,8 +24,7 @@ class StatementSheetWindow : public QDialog {
                          QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return grid_; }
-    // The sheet as rows of the report engine: one text column per sheet column.
-    const DataTable& table() const { return table_; }
+    // The sheet as it prints: see statementPrint.
     RenderedReport report() const;
 
     // Replaceable for tests: the preview (which prints) and the file dialog.
@@ -38,7 +37,7 @@ class StatementSheetWindow : public QDialog {
   private:
     UiContext& ui_;
     QTableWidget* grid_;
-    DataTable table_;
+    StatementPrint print_;
     QString title_, subtitle_;
     std::string accountSetName_;
 };

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -96,8 +97,13 @@ class PrintSourcesTest : public testing::TempHomeWithSet {
         for (const char* name : {"mxz", "mxz1", "oldmxz", "oldmxz1", "rjz"})
             resultSets[name] = book;
         resultSets["zflz"] = [this] {
-            return generalLedgerData(
-                buildGeneralLedger(db(), info_, {period_, "1001", "1002"}).rows);
+            // The general ledger goes no further than the accounting month.
+            BookPeriod upToNow = period_;
+            if (upToNow.year == info_.currentYear)
+                upToNow.lastMonth = std::min(upToNow.lastMonth, info_.currentMonth);
+            const GeneralLedger g = buildGeneralLedger(db(), info_, {upToNow, "1001", "1002"});
+            EXPECT_FALSE(g.refusal) << *g.refusal;
+            return generalLedgerData(g.rows);
         };
         for (const char* name : {"kmye", "kmye1"})
             resultSets[name] = [this] {
@@ -370,6 +376,45 @@ TEST_F(PrintedYearTest, TheDetailLedgerPrintsTheColumnsOfItsFormat) {
     }
 }
 
+// The general ledger and the trial balance print what a reader needs: not
+// the running number of the account nor its code repeated on every row, but
+// the year and period above the rows and every amount whole.
+TEST_F(PrintedYearTest, TheGeneralLedgerAndTheTrialBalancePrintTheReadersColumns) {
+    generateYear();
+    ResultSets resultSets = windowResultSets({2026, 1, 12});
+    const struct {
+        const char* source;
+        std::vector<std::string> captions;
+        const char* whole;
+    } cases[] = {
+        {"zflz",
+         {"科目编码", "科目名称", "月份", "摘要", "借方", "贷方", "方向", "余额"},
+         "|98,765,432.10|"},
+        {"phb",
+         {"科目编码", "科目名称", "期初借方", "期初贷方", "本期借方", "本期贷方", "期末借方",
+          "期末贷方", "本年借方", "本年贷方"},
+         "|98,765,432.10|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const ReportLayout layout = parseLayout(ReportList::load(db(), c.source).at(0).layout);
+        const RenderedReport report = composeReport(
+            layout, resultSets.at(c.source)(),
+            {{"帐套名称", "甲公司"}, {"会计年度", "2026年"}, {"期间", "1月--12月"}}, "2026-12-31");
+        const RenderedPage& page = report.pages.at(0);
+        std::vector<std::string> headings;
+        std::string texts = "|";
+        for (const TextItem& t : page.texts) {
+            if (t.font.bold && t.font.pointSize < 16) headings.push_back(t.text);
+            texts += t.text + "|";
+        }
+        EXPECT_EQ(headings, c.captions);
+        for (const char* expected : {"|会计年度：2026年|", "|期间：1月--12月|", c.whole})
+            EXPECT_NE(texts.find(expected), std::string::npos) << expected << " in " << texts;
+        expectNothingCut(report);
+    }
+}
+
 // A set made by an older program keeps a ready-made layout whose fields its
 // window no longer has; opening the set renews it and leaves the user's own.
 TEST_F(PrintSourcesTest, OpeningASetRenewsAReadyMadeLayoutThatPrintsBlank) {
@@ -407,6 +452,8 @@ TEST_F(PrintSourcesTest, OpeningASetRenewsOnlyUntouchedEarlierLayouts) {
         return text;
     };
     store("mxz", previousPlainLayout("明 细 账", findPrintSource("mxz")->columnsOnly()));
+    // The fitted list of every column the general ledger printed before.
+    store("zflz", defaultLayout("总   账", findPrintSource("zflz")->columnsOnly()));
     ReportLayout changed = previousPlainLayout("日 记 账", findPrintSource("rjz")->columnsOnly());
     changed.columns[6].width += 10;
     const std::string changedText = store("rjz", changed);
@@ -414,6 +461,7 @@ TEST_F(PrintSourcesTest, OpeningASetRenewsOnlyUntouchedEarlierLayouts) {
     OpenedAccountSet reopened = openSet(code_);
     EXPECT_EQ(ReportList::load(reopened.db, "mxz").at(0).layout,
               serialize(bookLayout("明 细 账", false)));
+    EXPECT_EQ(ReportList::load(reopened.db, "zflz").at(0).layout, serialize(generalLedgerLayout()));
     EXPECT_EQ(ReportList::load(reopened.db, "rjz").at(0).layout, changedText);
 }
 
