@@ -148,6 +148,7 @@ class VoucherWindowTest : public QObject {
     }
 
     void aVoucherIsTypedWithTheKeyboardAloneAndSaved() {
+        db().exec("DELETE FROM account_zy");  // an empty phrase tree: the picker has nothing
         VoucherWindow window(app_->ui, db(), in_->session, Settings{});
         open(window);
         QCOMPARE(window.windowTitle(), QStringLiteral("会计凭证"));

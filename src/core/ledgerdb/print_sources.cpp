@@ -19,20 +19,20 @@
 namespace chenglan {
 namespace {
 
-// The T-account page: four accounts across A4 landscape (an amount of ten
-// millions with its voucher number fits a side), each a debit side
+// The T-account page: four accounts across A4 portrait, each a debit side
 // and a credit side either side of its stem; the report's title and its
-// debit/credit check above the rows, the page number below.
-ReportLayout tAccountPageLayout(Orientation orientation = Orientation::Landscape) {
+// debit/credit check above the rows, the page number below. The body font is
+// small enough for an amount of ten millions with its voucher number.
+ReportLayout tAccountPageLayout(double bodyPointSize = 6) {
     ReportLayout layout;
     layout.paper = PaperSize::A4;
-    layout.orientation = orientation;
+    layout.orientation = Orientation::Portrait;
     layout.margins = {12, 12, 10, 10};
     layout.title.text = "{标题}";
     layout.headers.push_back({"{借贷}", TextAlign::Left, PageFont{.pointSize = 9}});
     layout.footers.push_back(
         {"澄岚会计 生成\t页码:{页码}", TextAlign::Left, PageFont{.pointSize = 8}});
-    layout.bodyFont.pointSize = 8;
+    layout.bodyFont.pointSize = bodyPointSize;
     layout.gridLines = false;
     const double side = (layout.printableWidth() / kTAccountsPerBand - 4) / 2;
     for (const DataColumn& c : tAccountPageColumns()) {
@@ -158,8 +158,8 @@ std::vector<ReportLayout> previousReadyLayouts(const PrintSource& source) {
         if (a.key == source.name) return {previousAuxLedgerLayout(a)};
     static const std::set<std::string, std::less<>> books{"mxz", "mxz1", "oldmxz", "oldmxz1",
                                                           "rjz"};
-    // The T-account page was portrait, where amounts of millions did not fit.
-    if (source.name == "dzzpage") return {tAccountPageLayout(Orientation::Portrait)};
+    // The T-account page's font was too large for amounts of millions.
+    if (source.name == "dzzpage") return {tAccountPageLayout(8)};
     // The general ledger and the trial balance printed every column of their
     // windows, the running number and the repeated code included.
     if (source.name == "zflz" || source.name == "phb")

@@ -51,8 +51,8 @@ std::vector<int> figureYears(Database& db) {
 
 }  // namespace
 
-std::vector<LostOpening> openingsLostByChart(Database& db, const std::vector<ChartColumn>& columns,
-                                             const std::vector<ChartRow>& rows) {
+ChartOpenings openingsAcrossChart(Database& db, const std::vector<ChartColumn>& columns,
+                                  const std::vector<ChartRow>& rows) {
     const std::size_t codeColumn = columnOf(columns, "itembm");
     const std::size_t sideColumn = columnOf(columns, "jhd");
     std::map<std::string, bool> debitOf;  // the new chart: code -> debit side
@@ -69,15 +69,18 @@ std::vector<LostOpening> openingsLostByChart(Database& db, const std::vector<Cha
         kHasOpening +
         " AND NOT EXISTS (SELECT 1 FROM iteminfo c WHERE length(c.itembm) > length(i.itembm) "
         "AND substr(c.itembm, 1, length(i.itembm)) = i.itembm) ORDER BY i.itembm");
-    std::vector<LostOpening> lost;
+    ChartOpenings out;
     while (st.step()) {
         const std::string code = st.text(0);
         const auto it = debitOf.find(code);
         const bool stays =
             it != debitOf.end() && !hasChild(codes, code) && it->second == (st.integer(2) == 1);
-        if (!stays) lost.push_back({code, st.text(1)});
+        if (stays)
+            out.kept.push_back(code);
+        else
+            out.lost.push_back({code, st.text(1)});
     }
-    return lost;
+    return out;
 }
 
 std::string lostOpeningsText(const std::vector<LostOpening>& lost) {
@@ -89,16 +92,23 @@ std::string lostOpeningsText(const std::vector<LostOpening>& lost) {
     return text;
 }
 
-void keepChartOpenings(Database& db, const std::vector<LostOpening>& lost, int currentYear) {
+void keepChartOpenings(Database& db, const ChartOpenings& openings, int currentYear) {
     db.exec("DELETE FROM accountcount WHERE itembm NOT IN (SELECT itembm FROM iteminfo)");
-    // A code that stays but changed side or gained sub-accounts starts
-    // empty; a parent is summed again below anyway.
+    // Every opening but the kept ones starts empty; the parents are summed
+    // again below from what stays.
+    const std::set<std::string> kept(openings.kept.begin(), openings.kept.end());
+    std::vector<std::string> emptied;
+    {
+        Statement st = db.prepare("SELECT DISTINCT itembm FROM accountcount");
+        while (st.step())
+            if (!kept.contains(st.text(0))) emptied.push_back(st.text(0));
+    }
     Statement empty = db.prepare(
         "UPDATE accountcount SET ncye = 0, ljjf = 0, ljdf = 0, wbncye = 0, wbljjf = 0, "
         "wbljdf = 0, yl3 = NULL, yl5 = 0 WHERE itembm = ?");
-    for (const LostOpening& l : lost) {
+    for (const std::string& code : emptied) {
         empty.reset();
-        empty.bind(1, l.code).run();
+        empty.bind(1, code).run();
     }
     std::vector<int> years = figureYears(db);
     if (std::find(years.begin(), years.end(), currentYear) == years.end())
@@ -116,7 +126,7 @@ void keepChartOpenings(Database& db, const std::vector<LostOpening>& lost, int c
         "accountcount.itembm), 0)");
     for (int year : years) {
         writeParentOpenings(db, year);
-        if (!lost.empty())
+        if (!openings.lost.empty())
             db.execute("UPDATE ylTable SET yl5 = 0 WHERE yl7 = ? AND yl1 = ?",
                        static_cast<int>(MarkKind::OpeningInUse), std::to_string(year));
     }

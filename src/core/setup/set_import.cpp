@@ -155,7 +155,7 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
     Database& db = scope.db;
     std::vector<ChartRow> rows;
     std::vector<ChartColumn> columns;
-    std::vector<LostOpening> lost;
+    ChartOpenings openings;
     try {
         if (db.queryInt("SELECT count(*) FROM account").value_or(0) > 0)
             return Outcome::failure(failed + "\r" + kMsgChartImportRefused);
@@ -173,7 +173,7 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
         if (const auto* refusal = std::get_if<ChartFileRefusal>(&checked))
             throw Refusal{"来源帐套的科目(按编码排序)" + refusal->text()};
         rows = std::move(std::get<std::vector<ChartRow>>(checked));
-        lost = openingsLostByChart(db, columns, rows);
+        openings = openingsAcrossChart(db, columns, rows);
     } catch (const Refusal& r) {
         return Outcome::failure(failed + "\r" + r.text);
     } catch (const std::exception& e) {
@@ -182,10 +182,10 @@ Outcome importChartFromSet(SetImportScope& scope, const AccountSetEntry& source,
     }
 
     const std::string question = "是否要从帐套：\r" + sourceText(source) + "导入科目?" + "\r" +
-                                 "当前帐套的科目将被覆盖!" + lostOpeningsText(lost);
+                                 "当前帐套的科目将被覆盖!" + lostOpeningsText(openings.lost);
     Outcome o = runImport(scope, question, ask, kChartImportSlot, failed, tag, [&] {
         writeChartRows(db, columns, rows);
-        keepChartOpenings(db, lost, scope.session.info.currentYear);
+        keepChartOpenings(db, openings, scope.session.info.currentYear);
     });
     if (!o.ok) return o;
     appendOperationLog(db, scope.session.operatorName,
