@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "bench_sets.h"
@@ -122,6 +123,27 @@ void BM_CliTrial(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("chenglan-cli failed");
 }
 BENCHMARK(BM_CliTrial)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `chenglan-cli book detail` of the 1002 subtree with its sub-account books
+// as a whole process, csv discarded; peak_mb is its largest resident size as
+// /usr/bin/time reports it (a forked child's own rusage would count the
+// benchmark's pages).
+void BM_CliDetail1002(benchmark::State& state) {
+    const auto peakFile = bench::postedYear().home / "cli-detail-peak.txt";
+    const std::string command =
+        "/usr/bin/time -f %M -o '" + peakFile.string() + "' " + std::string(CHENGLAN_CLI_PATH) +
+        " --home '" + bench::postedYear().home.string() + "' --set " +
+        bench::postedYear().set->entry.code +
+        " --user 管理员 --date 2026-12-31 book detail --account 1002 --year 2026 --from 1 "
+        "--to 12 --format csv >/dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("chenglan-cli failed");
+    std::ifstream peak(peakFile);
+    double kilobytes = 0;
+    peak >> kilobytes;
+    state.counters["peak_mb"] = kilobytes / 1024.0;
+}
+BENCHMARK(BM_CliDetail1002)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();

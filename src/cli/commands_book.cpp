@@ -17,6 +17,7 @@
 #include "core/books/multi_column.h"
 #include "core/books/quantity_tools.h"
 #include "core/books/summary_reports.h"
+#include "core/ledgerdb/book_columns.h"
 #include "core/ledgerdb/book_layouts.h"
 #include "core/ledgerdb/code_structure.h"
 #include "core/ledgerdb/database.h"
@@ -121,13 +122,24 @@ std::vector<std::string> bookFields(const std::string& kind, bool withAccount) {
 // period as its header shows them, and the format the layout picks its
 // columns by.
 std::vector<std::pair<std::string, std::string>> bookParameters(const BookPeriod& p,
-                                                                 const std::string& kind) {
+                                                                const std::string& kind) {
     const std::string_view format = kind == "foreign"    ? kForeignFormat
                                     : kind == "quantity" ? kQuantityFormat
                                                          : kAmountFormat;
     return {{"会计年度", fmt::format("{}年", p.year)},
             {"期间", fmt::format("{}月--{}月", p.firstMonth, p.lastMonth)},
             {std::string(kBookFormatParameter), std::string(format)}};
+}
+
+// A book's rows written as they are read.
+RowStream bookStream(const std::vector<std::string>& fields,
+                     std::function<void(const BookRowSink&)> write) {
+    return streamOf(
+        bookColumns(),
+        [write = std::move(write)](const std::function<void(const std::vector<Cell>&)>& sink) {
+            write([&sink](const BookRow& row) { sink(bookCells(row)); });
+        },
+        fields);
 }
 
 std::string kindOf(Context& ctx, std::initializer_list<const char*> kinds) {
@@ -143,16 +155,20 @@ int journal(Context& ctx) {
     const std::string kind = kindOf(ctx, {"amount", "foreign"});
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
-    const Journal j = buildJournal(li.set.db, li.session.info,
-                                   {p, code, !ctx.args.flag("unposted"), ctx.args.flag("expand")});
-    refuseIf(j.refusal);
+    const JournalRequest request{p, code, !ctx.args.flag("unposted"), ctx.args.flag("expand")};
+    refuseIf(journalRefusal(li.session.info, request));
     logLine(li, "日记账查询:" + periodText(p));
     // The listing leaves out the account's name, which the page header shows.
     auto parameters = bookParameters(p, kind);
-    if (!j.rows.empty()) parameters.emplace_back("科目", j.rows.front().longName);
-    emitListing(ctx, listingOf(bookData(j.rows), bookFields(kind, false)),
-                {"rjz", "日 记 账", {periodText(p)}, std::move(parameters)}, &li.set.db,
-                li.set.entry.name);
+    if (const IndexedAccount* a = ChartIndex::load(li.set.db).find(code))
+        parameters.emplace_back("科目", a->longName);
+    Database& db = li.set.db;
+    const AccountSetInfo& info = li.session.info;
+    emitListing(
+        ctx,
+        bookStream(bookFields(kind, false),
+                   [&](const BookRowSink& sink) { streamJournal(db, info, request, sink); }),
+        {"rjz", "日 记 账", {periodText(p)}, std::move(parameters)}, &li.set.db, li.set.entry.name);
     return 0;
 }
 
@@ -163,15 +179,22 @@ int detail(Context& ctx) {
     const std::string kind = kindOf(ctx, {"amount", "quantity", "foreign"});
     LoggedIn li = openAndLogin(ctx);
     const BookPeriod p = periodOf(ctx, li.session);
-    const DetailLedger d =
-        buildDetailLedger(li.set.db, li.session.info,
-                          {p, from, to, !ctx.args.flag("unposted"), ctx.args.flag("hide-empty"),
-                           ctx.args.flag("no-sub")});
-    refuseIf(d.refusal);
+    const DetailLedgerRequest request{p,
+                                      from,
+                                      to,
+                                      !ctx.args.flag("unposted"),
+                                      ctx.args.flag("hide-empty"),
+                                      ctx.args.flag("no-sub")};
+    refuseIf(detailLedgerRefusal(li.session.info, request));
     logLine(li, "明细账查询:" + periodText(p));
-    emitListing(ctx, listingOf(bookData(d.rows), bookFields(kind, true)),
-                {"mxz1", "明 细 账", {periodText(p)}, bookParameters(p, kind)},
-                &li.set.db, li.set.entry.name);
+    Database& db = li.set.db;
+    const AccountSetInfo& info = li.session.info;
+    emitListing(
+        ctx,
+        bookStream(bookFields(kind, true),
+                   [&](const BookRowSink& sink) { streamDetailLedger(db, info, request, sink); }),
+        {"mxz1", "明 细 账", {periodText(p)}, bookParameters(p, kind)}, &li.set.db,
+        li.set.entry.name);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // Listings of the command line: table, csv or json text, or a spreadsheet or
 // PDF file written the way the windows export and print their grids.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -50,6 +51,16 @@ struct Listing {
     std::vector<std::pair<std::string, std::string>> parameters = {};
 };
 
+// A listing whose rows are made as they are written, for listings as long as
+// a year's lines: `produce` hands each row to its argument in turn and may
+// be run more than once. Table, csv and json hold no more than a row;
+// xlsx and pdf collect the rows first.
+struct RowStream {
+    using RowSink = std::function<void(const std::vector<std::string>&)>;
+    std::vector<TableColumn> columns;
+    std::function<void(const RowSink&)> produce;
+};
+
 // Throws std::invalid_argument for an unknown format name.
 Format parseFormat(const std::string& name);
 // The same, and xlsx and pdf need a file to go to (--out).
@@ -57,6 +68,7 @@ Format parseFormat(const std::string& name, bool hasOutFile);
 // Table, csv or json text; throws std::invalid_argument for xlsx and pdf,
 // which only listings write.
 void render(std::ostream& out, const TextTable& table, Format format);
+void render(std::ostream& out, const RowStream& rows, Format format);
 
 // Writes a listing in --format: table, csv and json to stdout, or to --out
 // when given; xlsx as the grid export lays it out (title in B1, subtitles in
@@ -67,6 +79,18 @@ void render(std::ostream& out, const TextTable& table, Format format);
 // the file cannot be written or the layout cannot be read.
 void emitListing(Context& ctx, const TextTable& table, const Listing& listing,
                  Database* db = nullptr, const std::string& accountSetName = {});
+
+// The same for rows made as they are written. The table goes in two steps
+// through a scratch file, its columns as wide as their widest cell.
+void emitListing(Context& ctx, const RowStream& rows, const Listing& listing,
+                 Database* db = nullptr, const std::string& accountSetName = {});
+
+// A result set's rows as they come (`produce` hands over cells of `columns`),
+// as listingOf() shows them: only `fields` (in their order) when given.
+RowStream streamOf(
+    const std::vector<DataColumn>& columns,
+    std::function<void(const std::function<void(const std::vector<Cell>&)>&)> produce,
+    const std::vector<std::string>& fields = {});
 
 // An existing --out file is replaced only with --force or a Yes at the
 // terminal; a folder or any other thing that is no file, device or pipe is

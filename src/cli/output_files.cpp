@@ -2,7 +2,10 @@
 // export and pdf through the print layouts, so the command line hands out
 // what the windows export and print.
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "cli/cli_context.h"
@@ -127,6 +130,56 @@ DataTable toDataTable(const TextTable& table, const std::string& source) {
         data.rows.push_back(std::move(cells));
     }
     return data;
+}
+
+RowStream streamOf(
+    const std::vector<DataColumn>& data,
+    std::function<void(const std::function<void(const std::vector<Cell>&)>&)> produce,
+    const std::vector<std::string>& fields) {
+    const DataTable shape{data, {}};
+    std::vector<std::size_t> picked;
+    if (fields.empty())
+        for (std::size_t c = 0; c < data.size(); ++c) picked.push_back(c);
+    for (const std::string& f : fields)
+        picked.push_back(static_cast<std::size_t>(shape.columnIndex(f)));
+    RowStream out;
+    for (std::size_t c : picked)
+        out.columns.push_back(
+            {.name = data[c].name, .kind = data[c].kind, .caption = data[c].caption});
+    out.produce = [picked, produce = std::move(produce)](const RowStream::RowSink& sink) {
+        std::vector<std::string> texts(picked.size());
+        produce([&](const std::vector<Cell>& cells) {
+            for (std::size_t i = 0; i < picked.size(); ++i) texts[i] = cellText(cells[picked[i]]);
+            sink(texts);
+        });
+    };
+    return out;
+}
+
+void emitListing(Context& ctx, const RowStream& rows, const Listing& listing, Database* db,
+                 const std::string& accountSetName) {
+    const auto file = ctx.args.option("out");
+    if (ctx.format == Format::Xlsx || ctx.format == Format::Pdf) {
+        // The spreadsheet and the print layout take the rows as a whole.
+        TextTable table{rows.columns, {}};
+        rows.produce([&table](const std::vector<std::string>& row) { table.rows.push_back(row); });
+        emitListing(ctx, table, listing, db, accountSetName);
+        return;
+    }
+    if (!file) {
+        render(ctx.out, rows, ctx.format);
+        return;
+    }
+    try {
+        writeOutputFile(*file, [&](const std::filesystem::path& scratch) {
+            std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+            render(out, rows, ctx.format);
+            out.close();
+            if (!out) throw OutputError(*file, std::strerror(errno));
+        });
+    } catch (const OutputError& e) {
+        throw CommandFailed("无法写入文件 " + *file + ": " + e.reason());
+    }
 }
 
 void emitListing(Context& ctx, const TextTable& table, const Listing& listing, Database* db,

@@ -44,15 +44,14 @@ std::string lastDay(int year, int month) {
 
 }  // namespace
 
-BookWriter::Line BookWriter::readLine(const Statement& st) {
-    Line l;
+void BookWriter::readLine(const Statement& st, Line& l) {
     l.month = st.integer(0);
     l.number = st.integer(1);
-    l.date = st.text(2);
-    l.code = st.text(3);
-    l.summary = st.text(4);
-    l.counterpart = st.text(5);
-    l.settlement = st.text(6);
+    l.date.assign(st.textView(2));
+    l.code.assign(st.textView(3));
+    l.summary.assign(st.textView(4));
+    l.counterpart.assign(st.textView(5));
+    l.settlement.assign(st.textView(6));
     l.debit = st.money(7);
     l.credit = st.money(8);
     l.foreign = st.money(9);
@@ -60,7 +59,6 @@ BookWriter::Line BookWriter::readLine(const Statement& st) {
     l.quantityIn = st.real(11);
     l.quantityOut = st.real(12);
     l.id = st.int64(14);
-    return l;
 }
 
 double roundPrice(double value) {
@@ -70,7 +68,7 @@ double roundPrice(double value) {
 BookWriter::BookWriter(Database& db, int year)
     : db_(db), year_(year), chart_(ChartIndex::load(db)), figures_(YearFigures::load(db, year)) {}
 
-std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool summaryForm) {
+Statement BookWriter::sourceLines(const BookRequest& r, bool summaryForm) {
     // A subtree's lines are found by the code range in ix_account_item; the
     // unary + keeps the month range from making the year's voucher index look
     // as narrow.
@@ -82,19 +80,7 @@ std::vector<BookWriter::Line> BookWriter::sourceLines(const BookRequest& r, bool
         kLineColumns, where));
     st.bindAll(year_, r.firstMonth, r.lastMonth, r.code, pastCodePrefix(r.code),
                r.postedOnly ? 1 : 0);
-    std::vector<Line> lines;
-    while (st.step()) {
-        Line l = readLine(st);
-        if (summaryForm) {
-            // Only lines on detail accounts of the chart belong to the book.
-            const IndexedAccount* a = chart_.find(l.code);
-            if (!a || !a->leaf) continue;
-        } else {
-            l.settlement.clear();  // detail accounts' books leave it empty
-        }
-        lines.push_back(std::move(l));
-    }
-    return lines;
+    return st;
 }
 
 std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
@@ -103,18 +89,38 @@ std::vector<BookWriter::Line> BookWriter::voucherLines(int month, int number) {
         kLineColumns));
     st.bindAll(year_, month, number);
     std::vector<Line> lines;
-    while (st.step()) lines.push_back(readLine(st));
+    while (st.step()) readLine(st, lines.emplace_back());
     return lines;
 }
 
 bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
+    return write(r, [&book](const BookRow& row) { book.push_back(row); });
+}
+
+bool BookWriter::write(const BookRequest& r, const BookRowSink& sink) {
     const IndexedAccount* found = chart_.find(r.code);
     if (!found) return false;
     const IndexedAccount& account = *found;
     const bool summaryForm = !account.leaf;
     const Direction dir = account.direction;
     const bool debitDirection = dir == Direction::Debit;
-    std::vector<Line> lines = sourceLines(r, summaryForm);
+    Statement source = sourceLines(r, summaryForm);
+    Line l;
+    // The next line of the book; a summary account's book takes only lines
+    // on detail accounts of the chart.
+    const auto next = [&] {
+        while (source.step()) {
+            if (summaryForm) {
+                const IndexedAccount* a = chart_.find(source.textView(3));
+                if (!a || !a->leaf) continue;
+            }
+            readLine(source, l);
+            if (!summaryForm) l.settlement.clear();  // detail accounts' books leave it empty
+            return true;
+        }
+        return false;
+    };
+    bool more = next();
 
     const FiguresRow* figures = figures_.find(r.code);
     const OpeningFigures opening =
@@ -122,7 +128,7 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
     Money balance = opening.balance, foreignBalance = opening.foreignBalance;
     Money yearDebit = opening.debit, yearCredit = opening.credit;
     Money yearForeignDebit = opening.foreignDebit, yearForeignCredit = opening.foreignCredit;
-    if (lines.empty() && !r.showEmpty && balance.isZero()) return false;
+    if (!more && !r.showEmpty && balance.isZero()) return false;
 
     // A quantity book when the account keeps quantities this year.
     const bool quantities = figures && figures->keepsQuantity;
@@ -146,15 +152,19 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
                              : 0.0;
     };
 
-    const auto row = [&](BookRowKind kind, int month) {
-        BookRow b;
-        b.kind = kind;
-        b.year = year_;
-        b.monthText = twoDigits(month);
-        b.code = r.code;
-        b.name = account.name;
-        b.longName = account.longName;
-        return b;
+    // One row is filled and handed on at a time; assigning the blank row
+    // keeps the strings' buffers.
+    BookRow blank;
+    blank.year = year_;
+    blank.code = r.code;
+    blank.name = account.name;
+    blank.longName = account.longName;
+    BookRow current;
+    const auto row = [&](BookRowKind kind, int month) -> BookRow& {
+        current = blank;
+        current.kind = kind;
+        current.monthText = twoDigits(month);
+        return current;
     };
     const auto finish = [&](BookRow& b) {
         b.balance = balance;
@@ -164,10 +174,10 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
             b.quantityBalance = quantity;
             b.quantityBalanceText = fmt::format("{:.4f}", quantity);
         }
-        book.push_back(std::move(b));
+        sink(b);
     };
 
-    BookRow first = row(BookRowKind::Opening, r.firstMonth);
+    BookRow& first = row(BookRowKind::Opening, r.firstMonth);
     first.summary = kRowOpening;
     first.date = firstDay(year_, r.firstMonth);
     if (quantities) first.balancePrice = priceOf(balance);
@@ -177,7 +187,7 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
     Money monthDebit, monthCredit, monthForeignDebit, monthForeignCredit;
     double monthIn = 0, monthOut = 0;
     const auto totals = [&] {
-        BookRow t = row(BookRowKind::MonthTotal, month);
+        BookRow& t = row(BookRowKind::MonthTotal, month);
         t.summary = kRowMonthTotal;
         t.date = lastDay(year_, month);
         t.debit = monthDebit;
@@ -187,7 +197,7 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
         t.debitQuantity = monthIn;
         t.creditQuantity = monthOut;
         finish(t);
-        BookRow y = row(BookRowKind::YearToDate, month);
+        BookRow& y = row(BookRowKind::YearToDate, month);
         y.summary = kRowYearToDate;
         y.date = lastDay(year_, month);
         y.debit = yearDebit;
@@ -198,44 +208,44 @@ bool BookWriter::write(std::vector<BookRow>& book, const BookRequest& r) {
         y.creditQuantity = yearOut;
         finish(y);
     };
-    // A voucher row for `l`, moving the balances; `ownQuantities` are the
+    // A voucher row for `line`, moving the balances; `in` and `out` are the
     // book line's quantities, which move the quantity balance.
-    const auto voucherRow = [&](const Line& l, double in, double out) {
-        BookRow v = row(BookRowKind::Voucher, l.month);
-        v.month = l.month;
-        v.dayText = l.date.size() >= 10 ? l.date.substr(8, 2) : std::string();
-        v.date = l.date;
-        v.number = l.number;
-        v.summary = l.summary;
-        v.counterpart = l.counterpart;
-        v.rate = l.rate;
-        v.settlement = l.settlement;
-        const bool onDebit = l.debitLine();
+    const auto voucherRow = [&](const Line& line, double in, double out) {
+        BookRow& v = row(BookRowKind::Voucher, line.month);
+        v.month = line.month;
+        v.dayText = line.date.size() >= 10 ? line.date.substr(8, 2) : std::string();
+        v.date = line.date;
+        v.number = line.number;
+        v.summary = line.summary;
+        v.counterpart = line.counterpart;
+        v.rate = line.rate;
+        v.settlement = line.settlement;
+        const bool onDebit = line.debitLine();
         if (onDebit) {
-            v.debit = l.debit;
-            v.foreignDebit = l.foreign;
+            v.debit = line.debit;
+            v.foreignDebit = line.foreign;
         } else {
-            v.credit = l.credit;
-            v.foreignCredit = l.foreign;
+            v.credit = line.credit;
+            v.foreignCredit = line.foreign;
         }
         const bool increases = onDebit == debitDirection;
-        const Money amount = onDebit ? l.debit : l.credit;
+        const Money amount = onDebit ? line.debit : line.credit;
         balance += increases ? amount : -amount;
-        foreignBalance += increases ? l.foreign : -l.foreign;
+        foreignBalance += increases ? line.foreign : -line.foreign;
         if (quantities) {
             v.debitQuantity = in;
             v.creditQuantity = out;
             if (in != 0)
-                v.debitPrice = roundPrice(static_cast<double>(l.debit.cents()) / 100.0 / in);
+                v.debitPrice = roundPrice(static_cast<double>(line.debit.cents()) / 100.0 / in);
             if (out != 0)
-                v.creditPrice = roundPrice(static_cast<double>(l.credit.cents()) / 100.0 / out);
+                v.creditPrice = roundPrice(static_cast<double>(line.credit.cents()) / 100.0 / out);
             quantity += debitDirection ? in - out : out - in;
             v.balancePrice = priceOf(balance);
         }
         finish(v);
     };
 
-    for (const Line& l : lines) {
+    for (; more; more = next()) {
         if (l.month != month) {
             totals();
             month = l.month;

@@ -6,6 +6,7 @@
 // posted vouchers only; unposted lines, when asked for, show only as lines
 // of the months shown.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ struct BookRequest {
     bool showEmpty = false;  // a book even without lines and opening balance
 };
 
+// Receives a book's rows one by one. The row is the writer's own and is
+// reused for the next one: copy what must outlive the call.
+using BookRowSink = std::function<void(const BookRow&)>;
+
 // Writes books of one year; loads the chart and the year's figures once, so
 // that a caller looping over many accounts does not query per account.
 class BookWriter {
@@ -69,14 +74,17 @@ class BookWriter {
     // account the chart does not hold). A summary account's book holds the
     // lines of every detail account below it.
     bool write(std::vector<BookRow>& book, const BookRequest& request);
+    // The same book handed row by row to `sink` as its lines are read: one
+    // pass over the ordered lines, nothing held but the running figures.
+    bool write(const BookRequest& request, const BookRowSink& sink);
 
     const YearFigures& figures() const { return figures_; }
     const ChartIndex& chart() const { return chart_; }
 
   private:
     struct Line;
-    static Line readLine(const Statement& st);
-    std::vector<Line> sourceLines(const BookRequest& r, bool summaryForm);
+    static void readLine(const Statement& st, Line& into);
+    Statement sourceLines(const BookRequest& r, bool summaryForm);
     std::vector<Line> voucherLines(int month, int number);
 
     Database& db_;

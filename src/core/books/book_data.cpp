@@ -21,36 +21,39 @@ Cell text(const std::string& s) {
 
 }  // namespace
 
+std::vector<Cell> bookCells(const BookRow& r) {
+    return {Cell{std::int64_t{r.year}},
+            r.month ? Cell{std::int64_t{*r.month}} : Cell{},
+            text(r.monthText),
+            text(r.dayText),
+            text(r.date),
+            r.number ? Cell{std::int64_t{*r.number}} : Cell{},
+            text(r.summary),
+            text(r.code),
+            text(r.name),
+            text(r.longName),
+            text(r.counterpart),
+            amount(r.debit),
+            amount(r.credit),
+            amount(r.foreignDebit),
+            amount(r.foreignCredit),
+            number(r.rate),
+            text(r.word),
+            Cell{r.balance},
+            Cell{r.foreignBalance},
+            number(r.debitQuantity),
+            number(r.debitPrice),
+            number(r.creditQuantity),
+            number(r.creditPrice),
+            text(r.quantityBalanceText),
+            number(r.balancePrice),
+            text(r.settlement)};
+}
+
 DataTable bookData(const std::vector<BookRow>& rows) {
     DataTable t{bookColumns(), {}};
     t.rows.reserve(rows.size());
-    for (const BookRow& r : rows)
-        t.rows.push_back({Cell{std::int64_t{r.year}},
-                          r.month ? Cell{std::int64_t{*r.month}} : Cell{},
-                          text(r.monthText),
-                          text(r.dayText),
-                          text(r.date),
-                          r.number ? Cell{std::int64_t{*r.number}} : Cell{},
-                          text(r.summary),
-                          text(r.code),
-                          text(r.name),
-                          text(r.longName),
-                          text(r.counterpart),
-                          amount(r.debit),
-                          amount(r.credit),
-                          amount(r.foreignDebit),
-                          amount(r.foreignCredit),
-                          number(r.rate),
-                          text(r.word),
-                          Cell{r.balance},
-                          Cell{r.foreignBalance},
-                          number(r.debitQuantity),
-                          number(r.debitPrice),
-                          number(r.creditQuantity),
-                          number(r.creditPrice),
-                          text(r.quantityBalanceText),
-                          number(r.balancePrice),
-                          text(r.settlement)});
+    for (const BookRow& r : rows) t.rows.push_back(bookCells(r));
     return t;
 }
 

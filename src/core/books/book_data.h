@@ -15,6 +15,8 @@
 namespace chenglan {
 
 DataTable bookData(const std::vector<BookRow>& rows);
+// One book row as the cells of bookColumns(), for rows written as they come.
+std::vector<Cell> bookCells(const BookRow& row);
 DataTable generalLedgerData(const std::vector<GeneralLedgerRow>& rows);
 // The rows, then the grand total.
 DataTable balanceTableData(const BalanceTable& table);

@@ -29,10 +29,19 @@ struct DetailLedger {
     std::vector<BookRow> rows;           // every account's book, one after another
 };
 
+// Why the ledger cannot be shown (a period or range it refuses), if so.
+std::optional<std::string> detailLedgerRefusal(const AccountSetInfo& info,
+                                               const DetailLedgerRequest& request);
 // `progress` gets the share done (0..100) as accounts are written.
 DetailLedger buildDetailLedger(Database& db, const AccountSetInfo& info,
                                const DetailLedgerRequest& request,
                                const std::function<void(int)>& progress = {});
+// The same rows handed to `sink` as they are read, account after account;
+// the refusal, if any, before any row.
+std::optional<std::string> streamDetailLedger(Database& db, const AccountSetInfo& info,
+                                              const DetailLedgerRequest& request,
+                                              const BookRowSink& sink,
+                                              const std::function<void(int)>& progress = {});
 
 // The cash and bank accounts a journal can be kept for (xjyh = 1).
 std::vector<RangeAccount> journalAccounts(Database& db);
@@ -50,5 +59,9 @@ struct Journal {
 // The book of the chosen account (of its subtree when it has sub-accounts),
 // shown even when empty.
 Journal buildJournal(Database& db, const AccountSetInfo& info, const JournalRequest& request);
+std::optional<std::string> journalRefusal(const AccountSetInfo& info,
+                                          const JournalRequest& request);
+std::optional<std::string> streamJournal(Database& db, const AccountSetInfo& info,
+                                         const JournalRequest& request, const BookRowSink& sink);
 
 }  // namespace chenglan
