@@ -208,6 +208,53 @@ class BookWindowsTest : public QObject {
         main.stopTimers();
     }
 
+    // The general ledger and the trial balance show no running number and no
+    // repeated code, and cut no caption and no amount of a large voucher.
+    void theLedgersShowNoInternalColumnsAndWholeAmounts() {
+        QVERIFY(postVouchers(
+            in_->set.db, 2026, 3, 6,
+            {{voucherLine("1001", 98765432100, 0), voucherLine("1002001", 0, 98765432100)}}));
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        struct Case {
+            QString command;
+            QStringList hidden;
+        };
+        for (const Case& c : {Case{QStringLiteral("总帐查询"), {"序号", "科目"}},
+                              Case{QStringLiteral("试算平衡表"), {"序号"}}}) {
+            bool shown = false;
+            whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+                whenModal<BookWindow>([&](BookWindow* book) {
+                    shown = true;
+                    QVERIFY(book->isMaximized());
+                    const QStringList captions = shownCaptions(book->view());
+                    for (const QString& h : c.hidden)
+                        QVERIFY2(!captions.contains(h), qPrintable(captions.join(' ')));
+                    QVERIFY(captions.contains(QStringLiteral("科目编码")));
+                    QCOMPARE(cutColumns(book->view()), QStringList{});
+                    book->reject();
+                });
+                if (dialog->fromEdit()) {
+                    dialog->fromEdit()->setText(QStringLiteral("1001"));
+                    dialog->toEdit()->setText(QStringLiteral("1002"));
+                }
+                const auto buttons = dialog->findChildren<QPushButton*>();
+                const auto ok = std::find_if(buttons.begin(), buttons.end(), [](auto* b) {
+                    return b->text().startsWith(QStringLiteral("确定"));
+                });
+                (*ok)->click();
+                if (dialog->isVisible()) {  // refused: say why rather than wait
+                    dialog->reject();
+                    QFAIL(qPrintable(app_->boxes.lastText()));
+                }
+            });
+            main.runCommand(c.command);
+            QVERIFY2(shown, qPrintable(c.command));
+        }
+        main.stopTimers();
+    }
+
     void theAccountSummaryAddsUpTheMonthByLevelOneAccount() {
         MainWindow main(app_->ui);
         installBookWindows(main);

@@ -165,6 +165,35 @@ class PostingWindowsTest : public QObject {
         }
     }
 
+    // Both lists: no column repeats the month, and no amount or caption is
+    // cut, even of a voucher in the hundreds of millions.
+    void theListsShowTheirAmountsAndCaptionsWhole() {
+        db().exec(
+            "UPDATE account SET jfje = jfje * 100000000, dfje = dfje * 100000000 WHERE pzbh = 3;"
+            "UPDATE account SET fhbz = 1, fh = '李四' WHERE pzbh IN (1, 3)");
+        ReviewListWindow review(app_->ui, db(), in_->session, Settings{}, {2026, 1, false});
+        review.show();
+        PostingWindow posting(app_->ui, db(), in_->session, Settings{});
+        posting.show();
+        for (GridWindow* list :
+             {static_cast<GridWindow*>(&review), static_cast<GridWindow*>(&posting)}) {
+            QVERIFY(!list->model()
+                         ->match(list->model()->index(0, 9), Qt::DisplayRole,
+                                 QStringLiteral("700,000,000.00"), 1, Qt::MatchExactly)
+                         .isEmpty());
+            QCOMPARE(cutColumns(list->view()), QStringList{});
+            const QStringList captions = shownCaptions(list->view());
+            QVERIFY2(!captions.contains(QStringLiteral("年度")) &&
+                         !captions.contains(QStringLiteral("月份")),
+                     qPrintable(captions.join(' ')));
+        }
+        QCOMPARE(shownCaptions(review.view()).first(), QStringLiteral("日期"));
+        // The posting window names the month above its list instead.
+        const QList<QLabel*> labels = posting.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("2026-1"); }));
+    }
+
   private:
     Database& db() { return in_->set.db; }
 
