@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -213,7 +214,7 @@ class BookWindowsTest : public QObject {
     void theLedgersShowNoInternalColumnsAndWholeAmounts() {
         QVERIFY(postVouchers(
             in_->set.db, 2026, 3, 6,
-            {{voucherLine("1001", 98765432100, 0), voucherLine("1002001", 0, 98765432100)}}));
+            {{voucherLine("1001", 9876543210000, 0), voucherLine("1002001", 0, 9876543210000)}}));
         MainWindow main(app_->ui);
         installBookWindows(main);
         main.adoptSession(std::move(in_->set), std::move(in_->session));
@@ -317,6 +318,33 @@ class BookWindowsTest : public QObject {
         });
         main.runCommand(QStringLiteral("多栏帐查询"));
         QVERIFY(shown);
+        main.stopTimers();
+    }
+
+    // With CHENGLAN_SCREENSHOTS=<folder>: the trial balance as trial-balance.png.
+    void screenshot() {
+        const QByteArray folder = qgetenv("CHENGLAN_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("CHENGLAN_SCREENSHOTS not set");
+        QVERIFY(postVouchers(in_->set.db, 2026, 3, 6,
+                             {{voucherLine("1122", 11300000, 0, "销售货物"),
+                               voucherLine("5001", 0, 11300000, "销售货物")}}));
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool saved = false;
+        whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+            whenModal<BookWindow>([&](BookWindow* book) {
+                // Without a window manager a maximised window keeps its size: as if maximised.
+                book->setGeometry(book->screen()->availableGeometry());
+                QVERIFY(QTest::qWaitForWindowExposed(book));
+                saved = book->grab().save(QString::fromUtf8(folder) +
+                                          QStringLiteral("/trial-balance.png"));
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定"))->click();
+        });
+        main.runCommand(QStringLiteral("试算平衡表"));
+        QVERIFY(saved);
         main.stopTimers();
     }
 

@@ -94,7 +94,7 @@ GridWindow::GridWindow(UiContext& ui, const QString& caption, const QString& gri
     view_->setAlternatingRowColors(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // No stretched last column: the amounts stay side by side in a wide window.
     view_->verticalHeader()->setDefaultSectionSize(24);
 
     print_ = new QPushButton(QStringLiteral("打印&P"), this);
