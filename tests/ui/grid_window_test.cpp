@@ -8,6 +8,7 @@
 
 #include "core/ledgerdb/grid_export.h"
 #include "core/shell/ini_file.h"
+#include "ui/ledgerdb/widget_helpers.h"
 #include "ui/shell/grid_window.h"
 #include "ui/ui_fixture.h"
 
@@ -58,6 +59,20 @@ class GridWindowTest : public QObject {
         again.setTable(wide, {"", "#,##0.00"});
         QCOMPARE(again.view()->columnWidth(0), 150);
         QVERIFY(again.view()->columnWidth(1) > textWidth(again, 1, 1));
+    }
+
+    // Lists filled item by item are fitted once control is back in the event loop.
+    void listTablesWidenToTheirContents() {
+        QTableWidget* table =
+            makeListTable(nullptr, {QStringLiteral("编号"), QStringLiteral("固定资产原值合计")});
+        std::unique_ptr<QTableWidget> owner(table);
+        table->setRowCount(1);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("01")));
+        auto* amount = new QTableWidgetItem(QStringLiteral("98,765,432,109,876.54"));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(0, 1, amount);
+        QTRY_COMPARE(cutColumns(table), QStringList{});
+        QCOMPARE(table->columnWidth(0), 100);  // never narrower than it was
     }
 
     void theWindowOpensMaximisedThenWhereItWasLeft() {
