@@ -286,6 +286,39 @@ class AuxLedgerTest : public QObject {
         QVERIFY(filled);
     }
 
+    // An empty ledger says why in a line above the grid; one with rows does not.
+    void anEmptyLedgerSaysWhyInTheWindow() {
+        MainWindow& main = adopt();
+        struct Case {
+            std::size_t source;  // of auxLedgerSources()
+            Dimension dimension;
+            int firstMonth, lastMonth;
+            QString reason;  // empty: rows, no reason shown
+        };
+        for (const Case& c :
+             {Case{0, Dimension::Department, 3, 3, {}},
+              Case{0, Dimension::Department, 1, 2,
+                   QStringLiteral("所选期间没有部门核算的余额和发生额")},
+              Case{1, Dimension::Department, 1, 2,
+                   QStringLiteral("所选期间没有部门核算的余额和发生额")},
+              Case{4, Dimension::Project, 3, 3, QStringLiteral("没有设置项目核算的科目")}}) {
+            AuxLedgerWindow window(app_->ui, main.openSet()->db, *main.session(),
+                                   auxLedgerSources().at(c.source), &main);
+            AuxLedgerQuery query;
+            query.dimension = c.dimension;
+            query.year = 2026;
+            query.firstMonth = c.firstMonth;
+            query.lastMonth = c.lastMonth;
+            window.run(query);
+            window.show();
+            QCOMPARE(window.model()->rowCount() == 0, !c.reason.isEmpty());
+            QCOMPARE(window.emptyReason()->isVisible(), !c.reason.isEmpty());
+            if (!c.reason.isEmpty()) QCOMPARE(window.emptyReason()->text(), c.reason);
+            QVERIFY(app_->boxes.texts().isEmpty());  // a line, not a box
+            window.reject();
+        }
+    }
+
     void aFailedComputationIsLoggedAndTheDialogStays() {
         QStringList reported;
         app_->ui.reportError = [&reported](QWidget*, const QString& text) { reported << text; };

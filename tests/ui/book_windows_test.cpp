@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -208,6 +209,53 @@ class BookWindowsTest : public QObject {
         main.stopTimers();
     }
 
+    // The general ledger and the trial balance show no running number and no
+    // repeated code, and cut no caption and no amount of a large voucher.
+    void theLedgersShowNoInternalColumnsAndWholeAmounts() {
+        QVERIFY(postVouchers(
+            in_->set.db, 2026, 3, 6,
+            {{voucherLine("1001", 9876543210000, 0), voucherLine("1002001", 0, 9876543210000)}}));
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        struct Case {
+            QString command;
+            QStringList hidden;
+        };
+        for (const Case& c : {Case{QStringLiteral("总帐查询"), {"序号", "科目"}},
+                              Case{QStringLiteral("试算平衡表"), {"序号"}}}) {
+            bool shown = false;
+            whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+                whenModal<BookWindow>([&](BookWindow* book) {
+                    shown = true;
+                    QVERIFY(book->isMaximized());
+                    const QStringList captions = shownCaptions(book->view());
+                    for (const QString& h : c.hidden)
+                        QVERIFY2(!captions.contains(h), qPrintable(captions.join(' ')));
+                    QVERIFY(captions.contains(QStringLiteral("科目编码")));
+                    QCOMPARE(cutColumns(book->view()), QStringList{});
+                    book->reject();
+                });
+                if (dialog->fromEdit()) {
+                    dialog->fromEdit()->setText(QStringLiteral("1001"));
+                    dialog->toEdit()->setText(QStringLiteral("1002"));
+                }
+                const auto buttons = dialog->findChildren<QPushButton*>();
+                const auto ok = std::find_if(buttons.begin(), buttons.end(), [](auto* b) {
+                    return b->text().startsWith(QStringLiteral("确定"));
+                });
+                (*ok)->click();
+                if (dialog->isVisible()) {  // refused: say why rather than wait
+                    dialog->reject();
+                    QFAIL(qPrintable(app_->boxes.lastText()));
+                }
+            });
+            main.runCommand(c.command);
+            QVERIFY2(shown, qPrintable(c.command));
+        }
+        main.stopTimers();
+    }
+
     void theAccountSummaryAddsUpTheMonthByLevelOneAccount() {
         MainWindow main(app_->ui);
         installBookWindows(main);
@@ -270,6 +318,33 @@ class BookWindowsTest : public QObject {
         });
         main.runCommand(QStringLiteral("多栏帐查询"));
         QVERIFY(shown);
+        main.stopTimers();
+    }
+
+    // With CHENGLAN_SCREENSHOTS=<folder>: the trial balance as trial-balance.png.
+    void screenshot() {
+        const QByteArray folder = qgetenv("CHENGLAN_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("CHENGLAN_SCREENSHOTS not set");
+        QVERIFY(postVouchers(in_->set.db, 2026, 3, 6,
+                             {{voucherLine("1122", 11300000, 0, "销售货物"),
+                               voucherLine("5001", 0, 11300000, "销售货物")}}));
+        MainWindow main(app_->ui);
+        installBookWindows(main);
+        main.adoptSession(std::move(in_->set), std::move(in_->session));
+        bool saved = false;
+        whenModal<BookConditionsDialog>([&](BookConditionsDialog* dialog) {
+            whenModal<BookWindow>([&](BookWindow* book) {
+                // Without a window manager a maximised window keeps its size: as if maximised.
+                book->setGeometry(book->screen()->availableGeometry());
+                QVERIFY(QTest::qWaitForWindowExposed(book));
+                saved = book->grab().save(QString::fromUtf8(folder) +
+                                          QStringLiteral("/trial-balance.png"));
+                book->reject();
+            });
+            button(dialog, QStringLiteral("确定"))->click();
+        });
+        main.runCommand(QStringLiteral("试算平衡表"));
+        QVERIFY(saved);
         main.stopTimers();
     }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 
@@ -163,6 +164,48 @@ class PostingWindowsTest : public QObject {
             QCOMPARE(app_->boxes.lastText(),
                      QStringLiteral("此月份已经月结,请先反月结后在做此处理!"));
         }
+    }
+
+    // Both lists: no column repeats the month, and no amount or caption is
+    // cut, even of a voucher in the tens of billions.
+    void theListsShowTheirAmountsAndCaptionsWhole() {
+        db().exec(
+            "UPDATE account SET jfje = jfje * 10000000000, dfje = dfje * 10000000000 WHERE pzbh = "
+            "3;"
+            "UPDATE account SET fhbz = 1, fh = '李四' WHERE pzbh IN (1, 3)");
+        ReviewListWindow review(app_->ui, db(), in_->session, Settings{}, {2026, 1, false});
+        review.show();
+        PostingWindow posting(app_->ui, db(), in_->session, Settings{});
+        posting.show();
+        for (GridWindow* list :
+             {static_cast<GridWindow*>(&review), static_cast<GridWindow*>(&posting)}) {
+            QVERIFY(!list->model()
+                         ->match(list->model()->index(0, 9), Qt::DisplayRole,
+                                 QStringLiteral("70,000,000,000.00"), 1, Qt::MatchExactly)
+                         .isEmpty());
+            QCOMPARE(cutColumns(list->view()), QStringList{});
+            const QStringList captions = shownCaptions(list->view());
+            QVERIFY2(!captions.contains(QStringLiteral("年度")) &&
+                         !captions.contains(QStringLiteral("月份")),
+                     qPrintable(captions.join(' ')));
+        }
+        QCOMPARE(shownCaptions(review.view()).first(), QStringLiteral("日期"));
+        // The posting window names the month above its list instead.
+        const QList<QLabel*> labels = posting.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* l) { return l->text() == QStringLiteral("2026-1"); }));
+    }
+
+    // With CHENGLAN_SCREENSHOTS=<folder>: the review list as review-list.png.
+    void screenshot() {
+        const QByteArray folder = qgetenv("CHENGLAN_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("CHENGLAN_SCREENSHOTS not set");
+        ReviewListWindow list(app_->ui, db(), in_->session, Settings{}, {2026, 1, false});
+        list.show();
+        // Without a window manager a maximised window keeps its size: as if maximised.
+        list.setGeometry(list.screen()->availableGeometry());
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.grab().save(QString::fromUtf8(folder) + QStringLiteral("/review-list.png")));
     }
 
   private:

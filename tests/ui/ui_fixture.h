@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -72,6 +73,41 @@ W* button(QWidget* window, const QString& text) {
 inline QStringList column(QTableWidget* table, int col) {
     QStringList out;
     for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, col)->text();
+    return out;
+}
+
+// The shown columns of `view` that cut their caption or, for numbers (right-
+// aligned), one of their values: "caption: text" each; empty when none does.
+inline QStringList cutColumns(const QTableView* view) {
+    QStringList out;
+    const QAbstractItemModel* model = view->model();
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = view->fontMetrics();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c)) continue;
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        if (header.horizontalAdvance(caption) > view->columnWidth(c)) out << caption;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex i = model->index(r, c);
+            const QVariant a = i.data(Qt::TextAlignmentRole);
+            const int alignment = a.userType() == QMetaType::Int
+                                      ? a.toInt()
+                                      : static_cast<int>(a.value<Qt::Alignment>());
+            const QString text = i.data().toString();
+            if ((alignment & Qt::AlignRight) &&
+                cells.horizontalAdvance(text) > view->columnWidth(c))
+                out << caption + QStringLiteral(": ") + text;
+        }
+    }
+    return out;
+}
+
+// The captions of the columns `view` shows, left to right.
+inline QStringList shownCaptions(const QTableView* view) {
+    QStringList out;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c))
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 

@@ -64,7 +64,8 @@ class VoucherWindowTest : public QObject {
         typeLine(QStringLiteral("提取现金"), QStringLiteral("1002001"), {}, QStringLiteral("10"));
         // A click puts the cursor anywhere; the whole date is selected all the same.
         QTest::mouseClick(window.dateEdit(), Qt::LeftButton, {}, QPoint(4, 4));
-        QTRY_VERIFY(window.dateEdit()->hasFocus() && window.dateEdit()->selectedText().size() == 10);
+        QTRY_VERIFY(window.dateEdit()->hasFocus() &&
+                    window.dateEdit()->selectedText().size() == 10);
         press(Qt::Key_A, Qt::ControlModifier);
         type(QStringLiteral("2025-12-31"));
         QCOMPARE(window.dateEdit()->date(), QDate(2025, 12, 31));
@@ -622,6 +623,20 @@ class VoucherWindowTest : public QObject {
                               std::string("进入录入凭证"), operatorName),
                  std::int64_t{2});
         main.stopTimers();
+    }
+
+    // With CHENGLAN_SCREENSHOTS=<folder>: a typed voucher as voucher-window.png.
+    void screenshot() {
+        const QByteArray folder = qgetenv("CHENGLAN_SCREENSHOTS");
+        if (folder.isEmpty()) QSKIP("CHENGLAN_SCREENSHOTS not set");
+        VoucherWindow window(app_->ui, db(), in_->session, Settings{});
+        open(window);
+        typeLine(QStringLiteral("提取现金"), QStringLiteral("1001"), QStringLiteral("2000"), {});
+        typeLine(QStringLiteral("提取现金"), QStringLiteral("1002001"), {}, QStringLiteral("2000"));
+        QVERIFY(
+            window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/voucher-window.png")));
+        app_->boxes.answers = {false};  // leave without saving
+        window.reject();
     }
 
   private:

@@ -67,7 +67,12 @@ AuxLedgerWindow::AuxLedgerWindow(UiContext& ui, Database& db, const Session& ses
     row->addWidget(label);
     row->addWidget(list_);
     row->addStretch();
-    static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
+    auto* top = static_cast<QVBoxLayout*>(layout());
+    top->insertLayout(0, row);
+    // Under the header, right above the grid it explains.
+    emptyReason_ = new QLabel(this);
+    emptyReason_->hide();
+    top->insertWidget(2, emptyReason_);
     connect(list_, &QComboBox::activated, this, &AuxLedgerWindow::choose);
 
     if (kind_ == AuxLedgerKind::General) {
@@ -154,6 +159,7 @@ void AuxLedgerWindow::showChosen() {
     const QString period =
         QStringLiteral("%1月--%2月").arg(query_.firstMonth).arg(query_.lastMonth);
     const QString label = qs(ledger_.headerLabel);
+    showEmptyReason(table.rows.empty());
     showBook(std::move(table), year, period, chosenName_);
     // The fields after the grid's columns are for filtering and opening vouchers.
     const std::size_t shown =
@@ -173,6 +179,15 @@ void AuxLedgerWindow::showChosen() {
                      label,
                      chosenName_},
                     3);
+}
+
+void AuxLedgerWindow::showEmptyReason(bool empty) {
+    emptyReason_->setVisible(empty);
+    if (!empty) return;
+    // The reason for what the window shows: the chosen code or account.
+    AuxLedgerQuery shown = query_;
+    if (chosen_) (listing_ == AuxLedgerView::ByCode ? shown.code : shown.account) = *chosen_;
+    emptyReason_->setText(qs(auxLedgerEmptyReason(database(), shown)));
 }
 
 bool AuxLedgerWindow::rowShaded(int row) const {

@@ -2,7 +2,8 @@
 // The result window of an auxiliary ledger (Tbmzz, Tkhkmmx, ...): the rows of
 // the last query, filtered by the list at the top to one dimension code (or,
 // in the by-account windows, one account), with "查询条件&C", "打印预览&P",
-// "用xls打开&X", "返回&Esc" and, in the detail windows, "显示凭证&V".
+// "用xls打开&X", "返回&Esc" and, in the detail windows, "显示凭证&V". An
+// empty ledger says why above the grid.
 
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ui/books/book_window.h"
 
 class QComboBox;
+class QLabel;
 
 namespace chenglan::ui {
 
@@ -30,6 +32,8 @@ class AuxLedgerWindow : public BookWindow {
     QComboBox* codeList() const { return list_; }
     // The name the header shows for the chosen entry; empty when none is chosen.
     const QString& chosenName() const { return chosenName_; }
+    // Why the ledger shows no rows; hidden while it shows some.
+    QLabel* emptyReason() const { return emptyReason_; }
     // General ledgers: whether a shown row is drawn on the shaded background
     // (every other account block).
     bool rowShaded(int row) const;
@@ -37,6 +41,7 @@ class AuxLedgerWindow : public BookWindow {
   private:
     void choose(int index);
     void showChosen();
+    void showEmptyReason(bool empty);
     template <class Row>
     std::vector<Row> chosenRows(const std::vector<Row>& all) const;
     void print();
@@ -52,6 +57,7 @@ class AuxLedgerWindow : public BookWindow {
     std::vector<AuxDetailRow> detail_;
     std::vector<bool> shaded_;
     QComboBox* list_;
+    QLabel* emptyReason_;
 };
 
 }  // namespace chenglan::ui

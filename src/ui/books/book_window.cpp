@@ -99,6 +99,13 @@ void BookWindow::showFields(const std::vector<std::string>& fields) {
     }
 }
 
+void BookWindow::hideFields(const std::vector<std::string>& fields) {
+    for (const std::string& field : fields) {
+        const int column = table().columnIndex(field);
+        if (column >= 0) view()->setColumnHidden(column, true);
+    }
+}
+
 void BookWindow::openCurrentRow() {
     const int row = view()->currentIndex().row();
     if (onOpenRow) {

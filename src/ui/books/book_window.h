@@ -29,6 +29,9 @@ class BookWindow : public GridWindow {
     QLabel* headerLabel() const { return header_; }
     // Only these fields are shown (all when empty); the data keeps every column.
     void showFields(const std::vector<std::string>& fields);
+    // These fields stay in the data (for opening a row, its colour, a print)
+    // but are not shown: a running number, a code repeated on every row.
+    void hideFields(const std::vector<std::string>& fields);
 
     // A double-click or Enter on a row, for books that open another book from
     // a row (the balance table, the general ledger); else the row's voucher.

@@ -197,6 +197,7 @@ Fill fillTrialBalance(MainWindow& w, const BookConditions& c, BookWindow& book) 
     if (t.refusal) return t.refusal;
     book.showBook(trialBalanceData(t), yearText(c.period),
                   QStringLiteral("%1月").arg(c.period.firstMonth));
+    book.hideFields({"hh"});  // the accounts' running number is not for reading
     return std::nullopt;
 }
 

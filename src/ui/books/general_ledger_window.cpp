@@ -49,6 +49,9 @@ std::optional<std::string> GeneralLedgerWindow::build(const GeneralLedgerRequest
     const BookPeriod& p = request.period;
     showBook(generalLedgerData(g.rows), QStringLiteral("%1年").arg(p.year),
              QStringLiteral("%1月--%2月").arg(p.firstMonth).arg(p.lastMonth));
+    // The account's number in the ledger, and its code again on every row for
+    // opening the detail ledger.
+    hideFields({"hh", "yl3"});
     return std::nullopt;
 }
 

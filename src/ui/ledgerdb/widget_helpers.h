@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <chrono>
 
+#include "ui/ledgerdb/column_fit.h"
+
 namespace chenglan::ui {
 
 // A button with the given caption at the end of a row or column of buttons.
@@ -20,7 +22,8 @@ inline QPushButton* addButton(QWidget* parent, QBoxLayout* layout, const char* t
     return b;
 }
 
-// A read-only list of whole rows, one selected at a time.
+// A read-only list of whole rows, one selected at a time, its columns as
+// wide as their captions and contents.
 inline QTableWidget* makeListTable(QWidget* parent, const QStringList& headers) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     table->setHorizontalHeaderLabels(headers);
@@ -29,6 +32,7 @@ inline QTableWidget* makeListTable(QWidget* parent, const QStringList& headers) 
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    keepColumnsFitted(table);
     return table;
 }
 

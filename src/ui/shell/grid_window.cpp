@@ -8,6 +8,8 @@
 #include "core/ledgerdb/grid_export.h"
 #include "core/ledgerdb/report_compose.h"
 #include "core/shell/ini_file.h"
+#include "ui/ledgerdb/column_fit.h"
+#include "ui/shell/window_geometry.h"
 
 namespace chenglan::ui {
 
@@ -48,17 +50,22 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation o, int role) co
     return QString::fromStdString(table_.columns.at(static_cast<std::size_t>(section)).caption);
 }
 
-void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableView& view) {
+std::vector<bool> loadColumnWidths(const ProgramHome& home, const QString& gridName,
+                                   QTableView& view) {
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    std::vector<bool> stored(static_cast<std::size_t>(columns), false);
     try {
         const IniFile ini = IniFile::load(home.configFile());
-        const int columns = view.model() ? view.model()->columnCount() : 0;
-        for (int i = 0; i < columns; ++i)
-            view.setColumnWidth(
-                i, ini.getInt(gridName.toStdString(), "Column" + std::to_string(i) + "Width",
-                              view.columnWidth(i)));
+        for (int i = 0; i < columns; ++i) {
+            const std::string key = "Column" + std::to_string(i) + "Width";
+            if (!ini.hasKey(gridName.toStdString(), key)) continue;
+            view.setColumnWidth(i, ini.getInt(gridName.toStdString(), key, view.columnWidth(i)));
+            stored[static_cast<std::size_t>(i)] = true;
+        }
     } catch (const std::exception&) {
         // Widths are a convenience; a broken file leaves the defaults.
     }
+    return stored;
 }
 
 void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QTableView& view) {
@@ -78,6 +85,7 @@ void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QT
 GridWindow::GridWindow(UiContext& ui, const QString& caption, const QString& gridName,
                        QWidget* parent)
     : QDialog(parent), ui_(ui), gridName_(gridName) {
+    setObjectName(gridName);
     setWindowTitle(caption);
     exportTitle_ = caption;
     view_ = new QTableView(this);
@@ -86,7 +94,7 @@ GridWindow::GridWindow(UiContext& ui, const QString& caption, const QString& gri
     view_->setAlternatingRowColors(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // No stretched last column: the amounts stay side by side in a wide window.
     view_->verticalHeader()->setDefaultSectionSize(24);
 
     print_ = new QPushButton(QStringLiteral("打印&P"), this);
@@ -112,24 +120,45 @@ GridWindow::GridWindow(UiContext& ui, const QString& caption, const QString& gri
 GridWindow::~GridWindow() = default;
 
 void GridWindow::setTable(DataTable table, std::vector<std::string> formats) {
-    const bool first = model_->columnCount() == 0;
-    // A refill with the same columns keeps the widths the user gave them.
+    const bool sameColumns = static_cast<int>(table.columns.size()) == model_->columnCount();
+    // A refill with the same columns keeps the widths the user gave them;
+    // other columns are fitted afresh.
     std::vector<int> widths;
-    if (!first && static_cast<int>(table.columns.size()) == model_->columnCount())
+    if (sameColumns)
         for (int i = 0; i < model_->columnCount(); ++i)
             widths.push_back(view_->isColumnHidden(i) ? -1 : view_->columnWidth(i));
+    else if (!settled_.empty())
+        settled_.clear();
+    const bool first = settled_.empty();
     model_->setTable(std::move(table), std::move(formats));
-    if (first) loadColumnWidths(ui_.home, gridName_, *view_);
+    if (first) settled_ = loadColumnWidths(ui_.home, gridName_, *view_);
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         if (widths[static_cast<std::size_t>(i)] > 0)
             view_->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
+    fitColumns();
+}
+
+void GridWindow::fitColumns() {
+    chenglan::ui::fitColumns(*view_, settled_);
 }
 
 void GridWindow::setGridName(const QString& gridName) {
     if (gridName == gridName_) return;
     if (model_->columnCount() > 0) saveColumnWidths(ui_.home, gridName_, *view_);
     gridName_ = gridName;
-    if (model_->columnCount() > 0) loadColumnWidths(ui_.home, gridName_, *view_);
+    if (model_->columnCount() == 0) return;
+    const std::vector<bool> stored = loadColumnWidths(ui_.home, gridName_, *view_);
+    settled_.resize(stored.size(), false);
+    for (std::size_t i = 0; i < stored.size(); ++i) settled_[i] = settled_[i] || stored[i];
+    fitColumns();
+}
+
+void GridWindow::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        restoreWindowGeometry(ui_.home, *this);
+    }
+    QDialog::setVisible(visible);
 }
 
 DataTable GridWindow::visibleTable() const {
@@ -176,6 +205,7 @@ void GridWindow::exportToSpreadsheet() {
 
 void GridWindow::done(int result) {
     saveColumnWidths(ui_.home, gridName_, *view_);
+    if (placed_) saveWindowGeometry(ui_.home, *this);
     QDialog::done(result);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The shared base of list and book windows: a read-only grid over a result
-// set with alternating row colours, column widths kept in Config.ini by grid
-// name, and the print and spreadsheet buttons.
+// set with alternating row colours, columns fitted to their contents, column
+// widths kept in Config.ini by grid name, the window's place kept by object
+// name (the grid name unless the window names itself), and the print and
+// spreadsheet buttons.
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -39,8 +41,10 @@ class DataTableModel : public QAbstractTableModel {
 };
 
 // grid_col_width: the widths of a grid's columns in Config.ini, section = the
-// grid name, keys "Column<i>Width"; loading keeps a column's width when no value is stored.
-void loadColumnWidths(const ProgramHome& home, const QString& gridName, QTableView& view);
+// grid name, keys "Column<i>Width"; loading keeps a column's width when no
+// value is stored and tells, per column, whether one was.
+std::vector<bool> loadColumnWidths(const ProgramHome& home, const QString& gridName,
+                                   QTableView& view);
 void saveColumnWidths(const ProgramHome& home, const QString& gridName, const QTableView& view);
 
 class GridWindow : public QDialog {
@@ -75,11 +79,20 @@ class GridWindow : public QDialog {
     QPushButton* printButton() const { return print_; }
     QPushButton* exportButton() const { return export_; }
 
+    // The first showing opens the window at its remembered place, or maximised.
+    void setVisible(bool visible) override;
+
   protected:
     void done(int result) override;
     UiContext& ui_;
 
   private:
+    // Fits the columns that were neither fitted nor given a width yet, and
+    // widens the others so that no caption or number is cut.
+    void fitColumns();
+
+    std::vector<bool> settled_;  // per column: its width is fitted or chosen
+    bool placed_ = false;
     QString gridName_;
     QString exportTitle_;
     QStringList exportSubtitles_;

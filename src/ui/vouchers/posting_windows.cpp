@@ -51,10 +51,17 @@ PostingWindow::PostingWindow(UiContext& ui, Database& db, const Session& session
       session_(session),
       settings_(settings) {
     auto* caption = new QLabel(QString::fromUtf8(kPostingListCaption), this);
+    // The month of the lines, which the list's columns do not repeat.
+    const QString month =
+        QStringLiteral("%1-%2").arg(session_.info.currentYear).arg(session_.info.currentMonth);
+    auto* period = new QLabel(month, this);
+    period->setAlignment(Qt::AlignCenter);
+    period->setFrameShape(QFrame::Panel);
     auto* top = static_cast<QVBoxLayout*>(layout());
     top->insertWidget(0, caption);
+    top->insertWidget(1, period);
     progress_ = newProgressBar(this);
-    top->insertWidget(2, progress_);
+    top->insertWidget(3, progress_);
 
     view()->setAlternatingRowColors(false);
     view()->setItemDelegate(new VoucherShading(kNumberColumn, view()));
@@ -68,9 +75,7 @@ PostingWindow::PostingWindow(UiContext& ui, Database& db, const Session& session
     connect(postButton, &QPushButton::clicked, this, &PostingWindow::post);
     connect(show, &QPushButton::clicked, this, &PostingWindow::showVoucher);
     openLineOnEnterOrDoubleClick(view(), [this] { showVoucher(); });
-    setExportTitles(
-        QStringLiteral("凭证登帐"),
-        {QStringLiteral("%1-%2").arg(session_.info.currentYear).arg(session_.info.currentMonth)});
+    setExportTitles(QStringLiteral("凭证登帐"), {month});
     reload();
 }
 
@@ -85,6 +90,7 @@ void PostingWindow::reload() {
     }
     setTable(postingListTable(lines_),
              {"", "", "", "", "", "", "", "", "", "#,##0.00", "", "#,##0.00"});
+    hideListedMonth(view(), table());
     if (!lines_.empty()) view()->selectRow(0);
 }
 

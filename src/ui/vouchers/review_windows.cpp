@@ -101,12 +101,13 @@ ReviewListWindow::ReviewListWindow(UiContext& ui, Database& db, const Session& s
     connect(conditions, &QPushButton::clicked, this, &ReviewListWindow::changeConditions);
     openLineOnEnterOrDoubleClick(view(), [this] { reviewCurrent(); });
     onPrint = [this](GridWindow&) { print(); };
-    setExportTitles(QStringLiteral("凭证审核"), {});
     reload();
 }
 
 void ReviewListWindow::reload() {
     period_->setText(periodText(choice_.year, choice_.month));
+    // The month is not among the columns shown, so the export names it.
+    setExportTitles(QStringLiteral("凭证审核"), {period_->text()});
     try {
         lines_ = listMonthLines(db_, session_.info.codes(), choice_.year, choice_.month,
                                 {true, !choice_.onlyUnreviewed});
@@ -115,6 +116,7 @@ void ReviewListWindow::reload() {
         ui_.reportError(this, QStringLiteral("Tpzsh.FormShow--") + QString::fromUtf8(e.what()));
     }
     setTable(reviewListTable(lines_), {"", "", "", "", "", "", "", "", "", "#,##0.00", "#,##0.00"});
+    hideListedMonth(view(), table());
     if (!lines_.empty()) view()->selectRow(0);
 }
 

@@ -31,6 +31,13 @@ class EnterOpens : public QObject {
 
 }  // namespace
 
+void hideListedMonth(QTableView* view, const DataTable& lines) {
+    for (const char* field : {"kjnf", "kjyf"}) {
+        const int column = lines.columnIndex(field);
+        if (column >= 0) view->setColumnHidden(column, true);
+    }
+}
+
 void openLineOnEnterOrDoubleClick(QAbstractItemView* view, std::function<void()> open) {
     view->installEventFilter(new EnterOpens(view, open));
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [open] { open(); });

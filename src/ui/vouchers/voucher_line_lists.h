@@ -4,8 +4,10 @@
 // from its neighbours, and a listed voucher opens in the voucher window.
 
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <functional>
 
+#include "core/ledgerdb/data_table.h"
 #include "core/vouchers/voucher_entry.h"
 #include "ui/shell/ui_context.h"
 
@@ -38,6 +40,10 @@ class VoucherShading : public QStyledItemDelegate {
   private:
     int numberColumn_;
 };
+
+// Hides the year and month columns: every line of the list is of one month,
+// which the window shows above the list.
+void hideListedMonth(QTableView* view, const DataTable& lines);
 
 // Runs `open` on a double-click or on Enter in the list. Enter is taken by
 // the list so that it does not also press the window's default button.
