@@ -90,15 +90,20 @@ std::vector<DataColumn> auxLedgerSourceColumns(const AuxLedgerSource& source) {
                          : auxGeneralColumns(names, source.byAccount);
 }
 
-ReportLayout auxLedgerLayout(const AuxLedgerSource& source) {
+ReportLayout auxLedgerLayoutOn(const AuxLedgerSource& source,
+                               ReportLayout (*base)(std::string_view, const DataTable&)) {
     std::vector<DataColumn> grid = auxLedgerSourceColumns(source);
     grid.resize(source.detail ? kAuxDetailGridColumns : kAuxGeneralGridColumns);
-    ReportLayout layout = defaultLayout(source.title, DataTable{grid, {}});
+    ReportLayout layout = base(source.title, DataTable{grid, {}});
     layout.headers.push_back({"会计年度：{会计年度}\t期间：{期间}\t" + source.headerLabel + "：{" +
                                   source.headerLabel + "}",
                               TextAlign::Left, PageFont{}});
     for (LayoutColumn& c : layout.columns) c.sum = false;
     return layout;
+}
+
+ReportLayout auxLedgerLayout(const AuxLedgerSource& source) {
+    return auxLedgerLayoutOn(source, defaultLayout);
 }
 
 }  // namespace chenglan

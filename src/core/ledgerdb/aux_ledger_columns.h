@@ -49,5 +49,10 @@ std::vector<DataColumn> auxLedgerSourceColumns(const AuxLedgerSource& source);
 // period and chosen code or account ({会计年度}, {期间} and the header label
 // as variables) above the rows; no total row, as balances do not add up.
 ReportLayout auxLedgerLayout(const AuxLedgerSource& source);
+// The same headers on another base layout of the grid's columns (earlier
+// versions' ready-made one).
+ReportLayout auxLedgerLayoutOn(const AuxLedgerSource& source,
+                               ReportLayout (*base)(std::string_view title,
+                                                    const DataTable& columnsOnly));
 
 }  // namespace chenglan

@@ -50,14 +50,7 @@ ReportLayout previousPlainLayout(std::string_view title, const DataTable& column
 }
 
 ReportLayout previousAuxLedgerLayout(const AuxLedgerSource& source) {
-    std::vector<DataColumn> grid = auxLedgerSourceColumns(source);
-    grid.resize(source.detail ? kAuxDetailGridColumns : kAuxGeneralGridColumns);
-    ReportLayout layout = previousPlainLayout(source.title, DataTable{grid, {}});
-    layout.headers.push_back({"会计年度：{会计年度}\t期间：{期间}\t" + source.headerLabel + "：{" +
-                                  source.headerLabel + "}",
-                              TextAlign::Left, PageFont{}});
-    for (LayoutColumn& c : layout.columns) c.sum = false;
-    return layout;
+    return auxLedgerLayoutOn(source, previousPlainLayout);
 }
 
 }  // namespace chenglan

@@ -205,6 +205,41 @@ Outcome OpeningSet::setQuantityOpening(std::string_view code, Money amount, doub
     return Outcome::success();
 }
 
+OpeningSet::ChildSums OpeningSet::sumChildren(std::size_t node, int direction,
+                                              bool valueAdded) const {
+    ChildSums sums;
+    for (std::size_t c : records_[node].children) {
+        const OpeningRecord& child = records_[c];
+        if (child.direction == direction) {
+            sums.ncye += child.ncye;
+            sums.ljjf += child.ljjf;
+            sums.ljdf += child.ljdf;
+            sums.opening += child.opening;
+            sums.quantity += child.quantity;
+        } else {
+            sums.ncye -= child.ncye;
+            // Input tax is a debit under a credit tax account; its
+            // accumulated debit still counts towards the parent's.
+            if (valueAdded)
+                sums.ljjf += child.ljjf;
+            else
+                sums.ljjf -= child.ljjf;
+            sums.ljdf -= child.ljdf;
+            sums.opening -= child.opening;
+            sums.quantity -= child.quantity;
+        }
+    }
+    return sums;
+}
+
+namespace {
+
+bool valueAddedTax(const OpeningRecord& r) {
+    return r.name.find("增值税") != std::string::npos;
+}
+
+}  // namespace
+
 void OpeningSet::rollUp(std::size_t edited) {
     const int parentIndex = records_[edited].parentIndex;
     if (parentIndex < 0) return;
@@ -212,37 +247,15 @@ void OpeningSet::rollUp(std::size_t edited) {
     // as the books have always been summed.
     const OpeningRecord& parent = records_[parentIndex];
     const int direction = parent.direction;
-    const bool valueAdded = parent.name.find("增值税") != std::string::npos;
+    const bool valueAdded = valueAddedTax(parent);
     for (int node = parentIndex; node >= 0; node = records_[node].parentIndex) {
-        Money ncye, ljjf, ljdf, opening;
-        double quantity = 0;
-        for (std::size_t c : records_[node].children) {
-            const OpeningRecord& child = records_[c];
-            if (child.direction == direction) {
-                ncye += child.ncye;
-                ljjf += child.ljjf;
-                ljdf += child.ljdf;
-                opening += child.opening;
-                quantity += child.quantity;
-            } else {
-                ncye -= child.ncye;
-                // Input tax is a debit under a credit tax account; its
-                // accumulated debit still counts towards the parent's.
-                if (valueAdded)
-                    ljjf += child.ljjf;
-                else
-                    ljjf -= child.ljjf;
-                ljdf -= child.ljdf;
-                opening -= child.opening;
-                quantity -= child.quantity;
-            }
-        }
+        const ChildSums sums = sumChildren(static_cast<std::size_t>(node), direction, valueAdded);
         OpeningRecord& r = records_[node];
-        r.ncye = ncye;
-        r.ljjf = ljjf;
-        r.ljdf = ljdf;
-        r.opening = opening;
-        r.quantity = quantity;
+        r.ncye = sums.ncye;
+        r.ljjf = sums.ljjf;
+        r.ljdf = sums.ljdf;
+        r.opening = sums.opening;
+        r.quantity = sums.quantity;
     }
 }
 
@@ -252,33 +265,12 @@ void OpeningSet::rollUpEveryParent() {
     for (std::size_t i = records_.size(); i-- > 0;) {
         OpeningRecord& r = records_[i];
         if (r.isLeaf()) continue;
-        const bool valueAdded = r.name.find("增值税") != std::string::npos;
-        Money ncye, ljjf, ljdf;
-        double quantity = 0;
-        for (std::size_t c : r.children) {
-            const OpeningRecord& child = records_[c];
-            if (child.direction == r.direction) {
-                ncye += child.ncye;
-                ljjf += child.ljjf;
-                ljdf += child.ljdf;
-                quantity += child.quantity;
-            } else {
-                ncye -= child.ncye;
-                // Input tax is a debit under a credit tax account; its
-                // accumulated debit still counts towards the parent's.
-                if (valueAdded)
-                    ljjf += child.ljjf;
-                else
-                    ljjf -= child.ljjf;
-                ljdf -= child.ljdf;
-                quantity -= child.quantity;
-            }
-        }
-        r.ncye = ncye;
-        r.ljjf = ljjf;
-        r.ljdf = ljdf;
-        r.opening = openingBalance(r.direction, ncye, ljjf, ljdf);
-        r.quantity = quantity;
+        const ChildSums sums = sumChildren(i, r.direction, valueAddedTax(r));
+        r.ncye = sums.ncye;
+        r.ljjf = sums.ljjf;
+        r.ljdf = sums.ljdf;
+        r.opening = openingBalance(r.direction, sums.ncye, sums.ljjf, sums.ljdf);
+        r.quantity = sums.quantity;
     }
     modified_ = true;
 }

@@ -152,6 +152,13 @@ class OpeningSet {
     std::optional<std::size_t> indexOf(std::string_view code) const;
     Outcome editable(std::size_t index, bool leafOnly) const;
     void rollUp(std::size_t edited);
+    // The children of `node` summed towards `direction`: a child on the
+    // other side counts negative.
+    struct ChildSums {
+        Money ncye, ljjf, ljdf, opening;
+        double quantity = 0;
+    };
+    ChildSums sumChildren(std::size_t node, int direction, bool valueAdded) const;
 
     Database* db_;
     AccountSetInfo info_;
