@@ -93,7 +93,7 @@ TEST_F(BookCli, TheTrialBalanceTotalSaysWhatItSums) {
         << trial.out;
     EXPECT_TRUE(testing::contains(
         trial.out,
-        "合计,一级科目合计：余额列在科目方向一栏，反向余额为负数,,,620.50,620.50,,,"
+        "合计,一级科目合计(反向余额为负数),,,620.50,620.50,,,"
         "620.50,620.50\n"))
         << trial.out;
     const auto balance = admin({"book", "balance", "--level", "1"});

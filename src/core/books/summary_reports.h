@@ -20,8 +20,7 @@ inline constexpr const char* kMsgMonthAfterCurrent = "月份不能大于当前�
 inline constexpr const char* kTrialBalanceTotal = "合计";
 // The name of the total row: what its balance columns add up, since a crossed
 // balance counts there with a minus sign where the balance table moves it.
-inline constexpr const char* kTrialBalanceTotalNote =
-    "一级科目合计：余额列在科目方向一栏，反向余额为负数";
+inline constexpr const char* kTrialBalanceTotalNote = "一级科目合计(反向余额为负数)";
 
 struct AccountSummaryRequest {
     std::string fromDate, toDate;      // YYYY-MM-DD, both inclusive
