@@ -237,7 +237,7 @@ void VoucherWindow::buildButtons(QLayout* into) {
         {"拆分&C", "现金流量拆分", [this] { splitCashFlow(); }},
         {"删除&D", "删除当前凭证", [this] { remove(); }},
         {"新增&A", "增加新凭证", [this] { newVoucher(); }},
-        {"保存&S", "", [this] { save(); }},
+        {"保存&S", "保存凭证 (F12: 保存并新增下一张)", [this] { save(); }},
         {"打印&P", "打印、预览", [this] { print(); }},
         {"计算器", "", [this] { calculator(); }},
         {"复制", "凭证复制", [this] { copy(); }},
