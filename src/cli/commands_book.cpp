@@ -160,8 +160,8 @@ int journal(Context& ctx) {
     logLine(li, "日记账查询:" + periodText(p));
     // The listing leaves out the account's name, which the page header shows.
     auto parameters = bookParameters(p, kind);
-    if (const IndexedAccount* a = ChartIndex::load(li.set.db).find(code))
-        parameters.emplace_back("科目", a->longName);
+    const ChartIndex chart = ChartIndex::load(li.set.db);
+    if (const IndexedAccount* a = chart.find(code)) parameters.emplace_back("科目", a->longName);
     Database& db = li.set.db;
     const AccountSetInfo& info = li.session.info;
     emitListing(

@@ -6,8 +6,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cctype>
 #include <functional>
-#include <regex>
+#include <string_view>
 
 #include "book_fixture.h"
 #include "core/books/account_book.h"
@@ -42,12 +43,59 @@ class BookPlanTest : public BookTest {
                      "' ORDER BY itembm LIMIT 1");
     }
 
+    static bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    // Whether `word` stands in `text` as a whole word.
+    static bool hasWord(std::string_view text, std::string_view word) {
+        for (auto at = text.find(word); at != std::string_view::npos;
+             at = text.find(word, at + 1)) {
+            const auto end = at + word.size();
+            if ((at == 0 || !wordChar(text[at - 1])) &&
+                (end == text.size() || !wordChar(text[end])))
+                return true;
+        }
+        return false;
+    }
+    // Whether a plan line scans the voucher lines (the table or its alias a).
+    static bool scansAccount(const std::string& plan) {
+        std::size_t start = 0;
+        while (start < plan.size()) {
+            const auto end = plan.find('\n', start);
+            const std::string_view line(plan.data() + start,
+                                        (end == std::string::npos ? plan.size() : end) - start);
+            if (line.starts_with("SCAN ")) {
+                const std::string_view table = line.substr(5, line.find(' ', 5) - 5);
+                if (table == "account" || table == "a") return true;
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return false;
+    }
+    // Whether the statement asks for one account or a range of them ("itembm = ?", "itembm >= ?").
+    static bool asksForAccounts(const std::string& sql) {
+        for (auto at = sql.find("itembm"); at != std::string::npos;
+             at = sql.find("itembm", at + 1)) {
+            if (at > 0 && wordChar(sql[at - 1])) continue;
+            auto i = at + 6;
+            while (i < sql.size() && sql[i] == ' ') ++i;
+            if (sql.compare(i, 2, ">=") == 0)
+                i += 2;
+            else if (sql.compare(i, 1, "=") == 0)
+                i += 1;
+            else
+                continue;
+            while (i < sql.size() && sql[i] == ' ') ++i;
+            if (i < sql.size() && sql[i] == '?') return true;
+        }
+        return false;
+    }
+
     // The statements on voucher lines that `work` prepares.
     std::vector<std::string> statementsOf(const std::function<void()>& work) {
         std::vector<std::string> seen;
         auto trace = [](unsigned, void* context, void* statement, void*) -> int {
             const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-            if (sql && std::regex_search(sql, std::regex(R"(\baccount\b)")))
+            if (sql && hasWord(sql, "account"))
                 static_cast<std::vector<std::string>*>(context)->push_back(sql);
             return 0;
         };
@@ -98,9 +146,9 @@ TEST_F(BookPlanTest, EveryBookReadsItsAccountsLinesByTheIndexByAccount) {
         for (const std::string& sql : statements) {
             const std::string plan = planOf(sql);
             SCOPED_TRACE(sql + "\n" + plan);
-            EXPECT_FALSE(std::regex_search(plan, std::regex(R"((^|\n)SCAN (account|a)\b)")));
+            EXPECT_FALSE(scansAccount(plan));
             // A statement on some accounts' lines must not read the year by voucher.
-            if (std::regex_search(sql, std::regex(R"(\bitembm\s*(=|>=)\s*\?)"))) {
+            if (asksForAccounts(sql)) {
                 EXPECT_NE(plan.find("USING INDEX ix_account_item"), std::string::npos);
             }
         }
