@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include "core/ledgerdb/pango_text.h"
 #include "core/ledgerdb/safe_output.h"
 
 #include <fstream>
@@ -15,15 +16,9 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// Always listed after the requested family: with a non-Chinese locale the
-// fontconfig fallback would otherwise give Han characters Japanese shapes.
-constexpr const char* kCjkFallback = "Noto Sans CJK SC";
-
 struct CairoDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-    void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
-    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
     void operator()(PangoLayout* l) const { g_object_unref(l); }
 };
 template <typename T>
@@ -37,31 +32,15 @@ cairo_status_t writeToStream(void* closure, const unsigned char* data, unsigned 
 
 Owned<PangoLayout> makeLayout(cairo_t* cr) {
     Owned<PangoLayout> layout(pango_cairo_create_layout(cr));
-    PangoContext* context = pango_layout_get_context(layout.get());
-    // Unhinted metrics keep glyph positions linear, as they are on paper.
-    Owned<cairo_font_options_t> options(cairo_font_options_create());
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options.get());
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    // Glyphs at their exact advances, not rounded to whole points: text then
-    // grows in proportion to its size, as the column fitting measures it.
-    pango_context_set_round_glyph_positions(context, FALSE);
+    prepareTextContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
     return layout;
 }
 
 void drawText(cairo_t* cr, PangoLayout* layout, const TextItem& item) {
     if (item.text.empty() || item.width <= 0 || item.height <= 0) return;
-    const std::string families = item.font.family.empty() ? std::string(kCjkFallback)
-                                                          : item.font.family + "," + kCjkFallback;
-    Owned<PangoFontDescription> font(pango_font_description_new());
-    pango_font_description_set_family(font.get(), families.c_str());
     // Device units are points here, so the absolute size is the point size.
-    pango_font_description_set_absolute_size(font.get(), item.font.pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(font.get(),
-                                      item.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout, font.get());
+    setLayoutFont(layout, item.font);
     // No width: a line never wraps or ellipsizes; the box clips it instead.
     pango_layout_set_width(layout, -1);
     pango_layout_set_alignment(layout, item.align == TextAlign::Center  ? PANGO_ALIGN_CENTER

@@ -64,7 +64,7 @@ void replaceChangedIndex(Database& db, const std::string& createSql) {
     st.bindAll(name);
     if (!st.step() || st.text(0) == stored) return;
     st.reset();
-    db.exec("DROP INDEX " + name);
+    db.exec("DROP INDEX " + quotedIdentifier(name));
 }
 
 void runStep(Database& db, const UpgradeStep& step) {
