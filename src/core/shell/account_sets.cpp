@@ -84,6 +84,20 @@ std::optional<FileLock> lockSetList(const ProgramHome& home) {
     return FileLock::acquire(home.setsLockFile(), FileLock::Mode::Exclusive, busyWait());
 }
 
+// The set list's lock in `lock`, or the refusal when it cannot be had (a
+// failing lock file is logged under `errorTag`).
+std::optional<Outcome> takeSetList(const ProgramHome& home, std::optional<FileLock>& lock,
+                                   const ErrorSink& errorLog, const char* errorTag) {
+    try {
+        lock = lockSetList(home);
+    } catch (const std::exception& e) {
+        report(errorLog, std::string(errorTag) + e.what());
+        return Outcome::failure(kMsgCopyFailed);
+    }
+    if (!lock) return Outcome::failure(kMsgSetsBusy);
+    return std::nullopt;
+}
+
 }  // namespace
 
 AccountSets::AccountSets(ProgramHome home, ErrorSink errorLog)
@@ -209,13 +223,8 @@ std::optional<std::string> checkAccountSetCode(const std::string& code) {
 CreateResult AccountSets::create(const CreateRequest& request) {
     const std::string name = trimmed(request.name);
     std::optional<FileLock> setList;
-    try {
-        setList = lockSetList(home_);
-    } catch (const std::exception& e) {
-        report(errorLog_, std::string("帐套建立失败:") + e.what());
-        return {Outcome::failure(kMsgCopyFailed), {}};
-    }
-    if (!setList) return {Outcome::failure(kMsgSetsBusy), {}};
+    if (auto refusal = takeSetList(home_, setList, errorLog_, "帐套建立失败:"))
+        return {*refusal, {}};
     const AccountSetList listed = readAccountSetList(loadConfig());
     if (auto refusal = nameRefusal(name, listed))
         return {Outcome::failure(*refusal), {}, true, true};
@@ -301,13 +310,8 @@ CreateResult AccountSets::create(const CreateRequest& request) {
 AttachResult AccountSets::attach(const std::filesystem::path& file, const std::string& nameText) {
     const std::string name = trimmed(nameText);
     std::optional<FileLock> setList;
-    try {
-        setList = lockSetList(home_);
-    } catch (const std::exception& e) {
-        report(errorLog_, std::string("登记帐套失败:") + e.what());
-        return {Outcome::failure(kMsgCopyFailed), {}};
-    }
-    if (!setList) return {Outcome::failure(kMsgSetsBusy), {}};
+    if (auto refusal = takeSetList(home_, setList, errorLog_, "登记帐套失败:"))
+        return {*refusal, {}};
     const AccountSetList listed = readAccountSetList(loadConfig());
     if (auto refusal = nameRefusal(name, listed)) return {Outcome::failure(*refusal), {}};
     std::error_code ec;
